@@ -1,0 +1,3 @@
+#include "game/flow/Quillon.h"
+
+int main() { return quillon::RunQuillon(); }

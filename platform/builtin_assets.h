@@ -1,0 +1,17 @@
+#pragma once
+// The files of assets/ as the build embedded them, sorted by name. The start-up registers the ones
+// the game uses in the store; nothing else should read this table.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct BuiltInFile {
+  std::string name;           // folder/file, as under assets/
+  const unsigned char* data;  // read-only, part of the program
+  int size;
+};
+
+const std::vector<BuiltInFile>& BuiltInFiles();
+
+}  // namespace platform

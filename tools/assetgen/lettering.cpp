@@ -1,0 +1,7 @@
+#include "common.h"
+
+namespace assetgen {
+
+void MakeLettering(const std::string& /*outDir*/) {}
+
+}  // namespace assetgen

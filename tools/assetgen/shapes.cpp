@@ -1,0 +1,7 @@
+#include "common.h"
+
+namespace assetgen {
+
+void MakeShapes(const std::string& /*outDir*/) {}
+
+}  // namespace assetgen

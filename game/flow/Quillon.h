@@ -1,6 +1,90 @@
 #pragma once
+// The main source file: the game-state variables, its own images, the six long-lived objects and
+// every other source file's variables. One Quillon object is the whole state of a run.
+#include <memory>
+
+#include "game/effects/TestelaBola.h"
+#include "game/effects/Treloj.h"
+#include "game/effects/TwaveF.h"
+#include "game/effects/estrellasM.h"
+#include "game/effects/introgame.h"
+#include "game/flow/logotitulo.h"
+#include "game/flow/menus.h"
+#include "game/flow/readyM.h"
+#include "game/match/Mdireccion.h"
+#include "game/match/TRaqueta.h"
+#include "game/match/Tball.h"
+#include "game/match/puntuacion.h"
+#include "game/match/sonido.h"
+#include "platform/platform.h"
 
 namespace quillon {
+
+constexpr int SeleccionMenuPrincipal = 1;
+constexpr int SeleccionMenuNivel = 2;
+constexpr int SeleccionJuego = 3;
+constexpr int SeleccionGanador = 4;
+
+constexpr int NplayersUnJugador = 1;
+constexpr int NplayersDosJugadores = 2;
+
+struct Quillon {
+  // Other source files, in the order the start-up handles them.
+  Logotitulo logotitulo;
+  Puntuacion puntuacion;
+  Sonido sonido;
+  EstrellasM estrellasM;
+  TwaveF twaveF;
+  Introgame introgame;
+  ReadyM readyM;
+  Treloj treloj;
+  TestelaBola testelaBola;
+  Mdireccion mdireccion;
+
+  // Menu, field, paddle and ball images.
+  platform::Image IplayerON, IplayerOFF, IIplayerON, IIplayerOFF, ExitOn, ExitOff;
+  platform::Image M7Off, M7On, M15Off, M15On, M21Off, M21On, infoff, infon;
+  platform::Image backoff, backon;
+  platform::Image winner;
+  platform::Image seguirOn, seguirOff;
+  platform::Image ncampo, gcampo;
+  platform::Image nraqueta1, ggraqueta1, nraqueta2, ggraqueta2;
+  platform::Image superpelota, gsuperpelota;
+  platform::Image ledplayer1, ledplayer2, ledcomputer;
+  platform::Image brantomex, kivarlumosine;
+
+  // Game state.
+  int seleccion = SeleccionMenuPrincipal;
+  int salir = 0;
+  int Tantos = 7;
+  int Nplayers = NplayersUnJugador;
+  int ScorePlayer1 = 0;
+  int ScorePlayer2 = 0;
+  int pausarjuego = 0;
+  int abandono = 0;
+  int empezar = 0;
+  int lanzarReady = 1;
+
+  // The six long-lived objects, created by the main program after the intro.
+  std::unique_ptr<Tmenu> Mimenu;
+  std::unique_ptr<Tminivel> Minivel;
+  std::unique_ptr<TRaqueta1> raqueta1;
+  std::unique_ptr<TRaqueta2> raqueta2;
+  std::unique_ptr<Tball> pelota;
+  std::unique_ptr<Tpausar> continuar;
+};
+
+// The main program after the start-up: display, intro, objects, main loop, exit wait.
+void MainProgram(Quillon& g);
+
+// Match set-up, run when a player option of the main menu is confirmed.
+void iniciarJuego(Quillon& g);
+// The playing field with its banner and side labels.
+void DibujarCampo(Quillon& g);
+// The maker's banner under the main and match-length menus.
+void LogoKivarLumosine(Quillon& g);
+// One frame of the winner screen.
+void Ganador(Quillon& g);
 
 // The program: start-up, then the main program. Returns the process's exit status.
 int RunQuillon();

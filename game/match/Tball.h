@@ -24,6 +24,12 @@ struct Tball {
   void iniciar(Quillon& g);
   void update(Quillon& g);
   void render(Quillon& g);
+
+  // The steps of update, in the order it runs them.
+  void spinAndMove(Quillon& g);       // spin cell on its 25 ms timer, then velocity plus drift
+  void leftPaddleBlock(Quillon& g);   // contact test with raqueta1 and the whole response
+  void rightPaddleBlock(Quillon& g);  // contact test with raqueta2 and the whole response
+  void wallsGoalsServe(Quillon& g);   // top and bottom walls, then goals and the serve
 };
 
 }  // namespace quillon

@@ -1,0 +1,89 @@
+#include "game/effects/TwaveF.h"
+
+#include <memory>
+
+#include "game/flow/Quillon.h"
+
+namespace quillon {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWaveSpacingMs = 100;
+constexpr int kWavesPerBurst = 3;
+constexpr int kLastCell = 24;
+
+}  // namespace
+
+void ActivarOnda(Quillon& g) {
+  // Only arms the burst: a running one keeps its count and deadline, so a new impact just moves
+  // its remaining waves.
+  g.twaveF.lanzando = 1;
+}
+
+void ChorroOndas(Quillon& g) {
+  TwaveF& w = g.twaveF;
+  if (w.lanzando != 0 && MilliSecs() > w.ondatiempo) {
+    w.ondatiempo = MilliSecs() + kWaveSpacingMs;
+    w.ondatiempo2 += 1;
+    CrearOndaExpansiva(g, w.PelotazoX, w.PelotazoY, static_cast<int>(w.PelotazoC));
+  }
+  if (w.ondatiempo2 == kWavesPerBurst) {
+    w.lanzando = 0;
+    w.ondatiempo2 = 0;
+  }
+}
+
+void CrearOndaExpansiva(Quillon& g, float posicionX, float posicionY, int coloronda) {
+  LanzarOnda::crear(g, posicionX, posicionY, coloronda);
+}
+
+void LanzarOnda::crear(Quillon& g, float posxx, float posyy, int micolor) {
+  TwaveF& w = g.twaveF;
+  auto onda = std::make_shared<LanzarOnda>();
+  onda->x = posxx;
+  onda->y = posyy;
+  switch (micolor) {
+    case ColorOndaAzul:
+      onda->imagen = w.Oazul;
+      onda->glow = w.gOazul;
+      break;
+    case ColorOndaRoja:
+      onda->imagen = w.Oroja;
+      onda->glow = w.gOroja;
+      break;
+    case ColorOndaMorada:
+      onda->imagen = w.Omorada;
+      onda->glow = w.gOmorada;
+      break;
+    default:
+      // No sheets exist for any other colour: such a wave would have nothing to show.
+      return;
+  }
+  ListAddLast(w.ListaO, onda);
+}
+
+void LanzarOnda::Actualizar(Quillon& g) {
+  TwaveF& w = g.twaveF;
+  for (auto& item : Deref(w.ListaO)) {
+    std::shared_ptr<LanzarOnda> onda = item;  // keeps it alive past its own removal
+    SetScale(2.2f, 2.2f);
+    SetImageHandle(onda->imagen, 50, 50);
+    SetBlend(LIGHTBLEND);
+    DrawImage(onda->imagen, onda->x, onda->y, onda->frame);
+    SetImageHandle(onda->glow, 50, 50);
+    DrawImage(onda->glow, onda->x, onda->y, onda->frame);
+    SetImageHandle(w.brillo, 50, 50);
+    DrawImage(w.brillo, onda->x, onda->y, onda->frame);
+    DrawImage(w.brillo, onda->x, onda->y, onda->frame);
+    SetBlend(ALPHABLEND);
+    SetScale(1, 1);
+    onda->frame += 1;
+    if (onda->frame > kLastCell) ListRemove(w.ListaO, onda);
+  }
+}
+
+void RenderOnda(Quillon& g) { LanzarOnda::Actualizar(g); }
+
+}  // namespace quillon

@@ -1,0 +1,248 @@
+#pragma once
+// Runs the whole game headless for a scenario test: the real start-up and main program on the
+// virtual 60 Hz clock, with a per-frame script, per-frame state snapshots and the draw calls of
+// every frame kept.
+//
+// Frame numbers: frame n is the n-th frame presented since the run began (the intro's frames
+// included), as the platform's frame hook counts them. The code that draws frame n runs between
+// Flip n-1 and Flip n; input queued from the hook of frame n is pumped by Flip n and seen from
+// frame n+1 on. "Loop frame" k is the k-th pass of the main loop (1 = the first main-menu frame);
+// LoopStart() is its absolute number once the run has reached it.
+//
+//   quillon::testing::GameHarness h;
+//   h.SkipIntro();                                     // Space cuts the intro's hold short
+//   h.TapAtLoop(3, platform::KEY_SPACE);               // confirm in the third main-menu frame
+//   h.OnFrame([&](quillon::testing::GameHarness& h, int n) { ... });  // any per-frame script
+//   h.StopAtLoop(20);
+//   h.Run();
+//   EXPECT_EQ(h.AtLoop(4).seleccion, 2);
+//   auto calls = h.DrawCallsAtLoop(3);
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/flow/Quillon.h"
+#include "game/startup/startup.h"
+#include "platform/platform.h"
+#include "platform/testing.h"
+
+namespace quillon::testing {
+
+// The state at the end of a frame (taken in the frame hook, after the frame was presented).
+// Object fields read 0 while their object does not exist yet (start-up and intro).
+struct Snapshot {
+  int frame = 0;  // absolute
+  int loop = 0;   // main-loop pass, 0 before the main loop
+  int ms = 0;     // MilliSecs() after the Flip of this frame
+  bool objects = false;
+  int seleccion = 0, salir = 0, Tantos = 0, Nplayers = 0;
+  int ScorePlayer1 = 0, ScorePlayer2 = 0;
+  int pausarjuego = 0, abandono = 0, empezar = 0, lanzarReady = 0;
+  int menuOpcion = 0, menuPausa = 0;        // Mimenu
+  int nivelOpcion = 0, nivelPausa = 0;      // Minivel
+  int pausarOpcion = 0, pausarPausa = 0;    // continuar
+  int ReadyEstado = 0, ReadyRender = 0, CrearAviso = 0, MitiempoPausa = 0, tempor = 0, Mtime = 0;
+  float escala = 0;
+  float bx = 0, by = 0, sx = 0, sy = 0, incremento = 0;  // pelota
+  float r1x = 0, r1y = 0, r2x = 0, r2y = 0;             // raqueta1, raqueta2
+  int segundos = 0, minutos = 0, horas = 0, milise = 0;  // match clock
+  int ondas = 0;                                          // live waves in ListaO
+  int lanzando = 0;
+};
+
+inline Snapshot TakeSnapshot(const Quillon& g, int frame, int loop) {
+  Snapshot s;
+  s.frame = frame;
+  s.loop = loop;
+  s.ms = platform::MilliSecs();
+  s.seleccion = g.seleccion;
+  s.salir = g.salir;
+  s.Tantos = g.Tantos;
+  s.Nplayers = g.Nplayers;
+  s.ScorePlayer1 = g.ScorePlayer1;
+  s.ScorePlayer2 = g.ScorePlayer2;
+  s.pausarjuego = g.pausarjuego;
+  s.abandono = g.abandono;
+  s.empezar = g.empezar;
+  s.lanzarReady = g.lanzarReady;
+  s.objects = g.Mimenu && g.Minivel && g.continuar && g.pelota && g.raqueta1 && g.raqueta2;
+  if (g.Mimenu) s.menuOpcion = g.Mimenu->opcion, s.menuPausa = g.Mimenu->pausa;
+  if (g.Minivel) s.nivelOpcion = g.Minivel->opcion, s.nivelPausa = g.Minivel->pausa;
+  if (g.continuar) s.pausarOpcion = g.continuar->opcion, s.pausarPausa = g.continuar->pausa;
+  const ReadyM& r = g.readyM;
+  s.ReadyEstado = r.ReadyEstado;
+  s.ReadyRender = r.ReadyRender;
+  s.CrearAviso = r.CrearAviso;
+  s.MitiempoPausa = r.MitiempoPausa;
+  s.tempor = r.tempor;
+  s.Mtime = r.Mtime;
+  s.escala = r.escala;
+  if (g.pelota) {
+    s.bx = g.pelota->bx, s.by = g.pelota->by, s.sx = g.pelota->sx, s.sy = g.pelota->sy;
+    s.incremento = g.pelota->incremento;
+  }
+  if (g.raqueta1) s.r1x = g.raqueta1->x, s.r1y = g.raqueta1->y;
+  if (g.raqueta2) s.r2x = g.raqueta2->x, s.r2y = g.raqueta2->y;
+  s.segundos = g.treloj.segundos;
+  s.minutos = g.treloj.minutos;
+  s.horas = g.treloj.horas;
+  s.milise = g.treloj.milise;
+  s.ondas = g.twaveF.ListaO ? g.twaveF.ListaO->Count() : 0;
+  s.lanzando = g.twaveF.lanzando;
+  return s;
+}
+
+class GameHarness {
+ public:
+  using Script = std::function<void(GameHarness&, int frame)>;
+
+  // Resets the platform (virtual clock, offscreen video, recorder audio, draw-call recording)
+  // and attaches `joysticks` virtual joysticks, so the start-up's JoyCount finds them.
+  explicit GameHarness(const platform::testing::Config& config = {}, int joysticks = 0) {
+    platform::testing::Reset(config);
+    for (int i = 0; i < joysticks; ++i) joys_.push_back(platform::testing::AttachVirtualJoystick());
+    g_ = std::make_unique<Quillon>();
+  }
+  ~GameHarness() { platform::testing::SetFrameHook(nullptr); }
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
+
+  Quillon& game() { return *g_; }
+  // SDL device index of the i-th attached virtual joystick.
+  int joystick(int i) const { return joys_.at(i); }
+
+  // ---- Script. Every function registered runs in the hook of every frame, in registration order.
+  void OnFrame(Script fn) { scripts_.push_back(std::move(fn)); }
+  // Runs fn in the hook of absolute frame n (its input is seen from frame n+1).
+  void InHook(int n, std::function<void()> fn) {
+    OnFrame([n, fn](GameHarness&, int frame) {
+      if (frame == n) fn();
+    });
+  }
+  // Key `code` goes down (or up) as seen from absolute frame n >= 2 on.
+  void KeyAt(int n, int code, bool down) {
+    InHook(n - 1, [code, down] { platform::testing::KeyEvent(code, down); });
+  }
+  // A press seen in absolute frame n, released for frame n + 1.
+  void TapAt(int n, int code) {
+    KeyAt(n, code, true);
+    KeyAt(n + 1, code, false);
+  }
+  // The same relative to the main loop; k >= 2 (loop frame 1's input must be queued during the
+  // intro: use OnFrame or KeyAt for that).
+  void KeyAtLoop(int k, int code, bool down) {
+    OnFrame([k, code, down](GameHarness& h, int frame) {
+      if (h.LoopOf(frame) == k - 1) platform::testing::KeyEvent(code, down);
+    });
+  }
+  void TapAtLoop(int k, int code) {
+    KeyAtLoop(k, code, true);
+    KeyAtLoop(k + 1, code, false);
+  }
+  // Runs fn in the hook of loop frame k (its input is seen from loop frame k + 1).
+  void InHookAtLoop(int k, std::function<void()> fn) {
+    OnFrame([k, fn](GameHarness& h, int frame) {
+      if (h.LoopOf(frame) == k) fn();
+    });
+  }
+  // Joystick button / axis state seen from loop frame k >= 2 on.
+  void JoyButtonAtLoop(int k, int joy, int button, bool down) {
+    InHookAtLoop(k - 1, [this, joy, button, down] {
+      platform::testing::SetJoystickButton(joystick(joy), button, down);
+    });
+  }
+  void JoyAxisAtLoop(int k, int joy, int axis, float value) {
+    InHookAtLoop(k - 1, [this, joy, axis, value] {
+      platform::testing::SetJoystickAxis(joystick(joy), axis, value);
+    });
+  }
+  // Taps Space in frame 2: the intro's hold then ends in its first frame (the press stays
+  // counted until the hold first queries Space).
+  void SkipIntro() { TapAt(2, platform::KEY_SPACE); }
+
+  // ---- Stopping. The run also stops after maxFrames frames (a guard against endless runs).
+  void StopAt(int n) { stopAt_ = n; }
+  void StopAtLoop(int k) { stopAtLoop_ = k; }
+  void StopWhen(std::function<bool(GameHarness&, int frame)> pred) { stopWhen_ = std::move(pred); }
+  int maxFrames = 20000;
+
+  // ---- Run: Startup, then MainProgram under the frame hook. Answers true when MainProgram
+  // returned by itself, false when the script stopped it.
+  bool Run() {
+    platform::testing::SetFrameHook([this](int frame) { Hook(frame); });
+    bool ended = false;
+    try {
+      Startup(*g_);
+      MainProgram(*g_);
+      ended = true;
+      endMs_ = platform::MilliSecs();
+    } catch (const platform::testing::StopRun&) {
+    }
+    platform::testing::SetFrameHook(nullptr);
+    return ended;
+  }
+
+  // ---- Results.
+  // Absolute number of the first main-loop frame, 0 if the run never reached it.
+  int LoopStart() const { return loopStart_; }
+  // Main-loop pass of absolute frame n (0 for the intro's frames).
+  int LoopOf(int n) const { return loopStart_ && n >= loopStart_ ? n - loopStart_ + 1 : 0; }
+  int AbsOfLoop(int k) const { return loopStart_ + k - 1; }
+  int FramesRun() const { return static_cast<int>(snaps_.size()); }
+  // MilliSecs() when MainProgram returned (after its exit wait).
+  int EndMs() const { return endMs_; }
+
+  const std::vector<Snapshot>& Snapshots() const { return snaps_; }
+  const Snapshot& At(int n) const { return snaps_.at(n - 1); }
+  const Snapshot& AtLoop(int k) const { return At(AbsOfLoop(k)); }
+  const std::vector<platform::testing::DrawCall>& DrawCalls(int n) const { return calls_.at(n - 1); }
+  const std::vector<platform::testing::DrawCall>& DrawCallsAtLoop(int k) const {
+    return DrawCalls(AbsOfLoop(k));
+  }
+  // The frame whose pass logged an audio event (the log stamps the frames presented before it).
+  static int FrameOf(const platform::testing::AudioEvent& e) { return e.frame + 1; }
+  // Audio events of `what` ("play", "stop", ...) for `sound` ("" = any), in order.
+  static std::vector<platform::testing::AudioEvent> Audio(const std::string& what,
+                                                          const std::string& sound = "") {
+    std::vector<platform::testing::AudioEvent> out;
+    for (const auto& e : platform::testing::AudioLog())
+      if (e.what == what && (sound.empty() || e.sound == sound)) out.push_back(e);
+    return out;
+  }
+
+ private:
+  void Hook(int frame) {
+    if (!loopStart_ && g_->Mimenu) loopStart_ = frame;  // the objects exist from the first pass
+    snaps_.push_back(TakeSnapshot(*g_, frame, LoopOf(frame)));
+    calls_.push_back(platform::testing::LastFrameDrawCalls());
+    for (auto& s : scripts_) s(*this, frame);
+    if ((stopAt_ && frame >= stopAt_) || (stopAtLoop_ && LoopOf(frame) >= stopAtLoop_) ||
+        (stopWhen_ && stopWhen_(*this, frame)) || frame >= maxFrames)
+      throw platform::testing::StopRun{};
+  }
+
+  std::unique_ptr<Quillon> g_;
+  std::vector<int> joys_;
+  std::vector<Script> scripts_;
+  std::vector<Snapshot> snaps_;
+  std::vector<std::vector<platform::testing::DrawCall>> calls_;
+  std::function<bool(GameHarness&, int)> stopWhen_;
+  int loopStart_ = 0;
+  int stopAt_ = 0;
+  int stopAtLoop_ = 0;
+  int endMs_ = 0;
+};
+
+// Draw calls of one image name ("incbin::gfx2/campo.png") in a frame, in order.
+inline std::vector<platform::testing::DrawCall> CallsOf(
+    const std::vector<platform::testing::DrawCall>& calls, const std::string& image) {
+  std::vector<platform::testing::DrawCall> out;
+  std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),
+               [&](const auto& c) { return c.image == image; });
+  return out;
+}
+
+}  // namespace quillon::testing

@@ -6,6 +6,16 @@ namespace quillon {
 
 struct Quillon;
 
+// States of the sequence.
+constexpr int ReadyEstadoPausa = 0;
+constexpr int ReadyEstadoAbrirReady = 1;
+constexpr int ReadyEstadoMantenerReady = 2;
+constexpr int ReadyEstadoCerrarReady = 3;
+constexpr int ReadyEstadoAbrirStart = 4;
+constexpr int ReadyEstadoMantenerStart = 5;
+constexpr int ReadyEstadoCerrarStart = 6;
+constexpr int ReadyEstadoFin = 7;
+
 struct ReadyM {
   platform::Image start;
   platform::Image ready;
@@ -23,7 +33,9 @@ struct ReadyM {
   int ReadyRender = 0;
 };
 
+// Starts the sequence over: the 800 ms pause, then READY, then START.
 void IniciarReadyStar(Quillon& g);
+// One step of the sequence with its card, once per match frame (paused or not).
 void RenderReadyStar(Quillon& g);
 void LanzarREadyStar(Quillon& g);
 void TiempoPausa(Quillon& g);

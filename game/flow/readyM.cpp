@@ -1,0 +1,135 @@
+#include "game/flow/readyM.h"
+
+#include "game/flow/Quillon.h"
+
+namespace quillon {
+
+using namespace platform;
+
+namespace {
+
+// The card and its glow, twice, centred on the screen. A scaled draw stretches them vertically
+// about the centre line; a hold draws with the scale in force.
+void DibujarAviso(Quillon& g, bool escalar) {
+  ReadyM& r = g.readyM;
+  // The ready card's size centres both cards and the glow.
+  const float w = static_cast<float>(ImageWidth(r.ready) / 2);
+  const float h = static_cast<float>(ImageHeight(r.ready) / 2);
+  SetAlpha(3);  // drawn clamped to 1
+  if (escalar) SetScale(1, r.escala);
+  SetImageHandle(r.ImagenEfecto, w, h);
+  DrawImage(r.ImagenEfecto, w, h, 0);
+  SetImageHandle(r.glowm, w, h);
+  SetBlend(LIGHTBLEND);
+  DrawImage(r.glowm, w, h, 0);
+  SetImageHandle(r.glowm, w, h);
+  DrawImage(r.glowm, w, h, 0);
+}
+
+bool EsReady(const ReadyM& r) { return r.ImagenEfecto == r.ready; }
+
+}  // namespace
+
+void IniciarReadyStar(Quillon& g) {
+  ReadyM& r = g.readyM;
+  r.MitiempoPausa = MilliSecs() + 800;
+  r.escala = 0;
+  r.ReadyEstado = ReadyEstadoPausa;
+  r.CrearAviso = 0;
+  r.ReadyRender = 1;
+}
+
+void RenderReadyStar(Quillon& g) {
+  if (g.readyM.ReadyRender != 0) LanzarREadyStar(g);
+}
+
+void LanzarREadyStar(Quillon& g) {
+  ReadyM& r = g.readyM;
+  switch (r.ReadyEstado) {
+    case ReadyEstadoPausa:
+      TiempoPausa(g);
+      break;
+    case ReadyEstadoAbrirReady:
+      r.ImagenEfecto = r.ready;
+      iniciarReady(g);
+      break;
+    case ReadyEstadoMantenerReady:
+      mantenerReady(g);
+      break;
+    case ReadyEstadoCerrarReady:
+      cerrarReady(g);
+      break;
+    case ReadyEstadoAbrirStart:
+      r.ImagenEfecto = r.start;
+      r.CrearAviso = 0;
+      iniciarReady(g);
+      break;
+    case ReadyEstadoMantenerStart:
+      mantenerReady(g);
+      break;
+    case ReadyEstadoCerrarStart:
+      cerrarReady(g);
+      break;
+    default:
+      break;
+  }
+}
+
+void TiempoPausa(Quillon& g) {
+  ReadyM& r = g.readyM;
+  if (MilliSecs() > r.MitiempoPausa) r.ReadyEstado = ReadyEstadoAbrirReady;
+}
+
+void iniciarReady(Quillon& g) {
+  ReadyM& r = g.readyM;
+  // A beep still sounding from an earlier sequence is neither cut nor restarted.
+  if (ChannelPlaying(r.canal1) == 0 && r.ReadyEstado == ReadyEstadoAbrirReady)
+    PlaySound(r.beep, r.canal1);
+  if (ChannelPlaying(r.canal2) == 0 && r.ReadyEstado == ReadyEstadoAbrirStart)
+    PlaySound(r.beep, r.canal2);
+  if (!(r.escala < 1)) return;
+  if (MilliSecs() > r.tempor) {
+    r.tempor = MilliSecs() + 15;
+    // In float steps the tenth lands just above 1, so the opening takes exactly ten.
+    r.escala = static_cast<float>(static_cast<double>(r.escala) + static_cast<double>(0.1f));
+  }
+  if (r.escala > 1) {
+    r.escala = 1;
+    r.ReadyEstado = EsReady(r) ? ReadyEstadoMantenerReady : ReadyEstadoMantenerStart;
+  }
+  DibujarAviso(g, true);
+}
+
+void mantenerReady(Quillon& g) {
+  ReadyM& r = g.readyM;
+  if (r.CrearAviso == 0) {
+    r.Mtime = MilliSecs() + 1000;
+    r.CrearAviso = 1;
+  }
+  DibujarAviso(g, false);
+  if (MilliSecs() > r.Mtime)
+    r.ReadyEstado = EsReady(r) ? ReadyEstadoCerrarReady : ReadyEstadoCerrarStart;
+}
+
+void cerrarReady(Quillon& g) {
+  ReadyM& r = g.readyM;
+  if (!(r.escala > 0)) return;
+  if (MilliSecs() > r.tempor) {
+    r.tempor = MilliSecs() + 8;
+    // The tenth step lands just below 0.
+    r.escala = static_cast<float>(static_cast<double>(r.escala) - static_cast<double>(0.1f));
+  }
+  if (r.escala < 0) {
+    r.escala = 0;
+    if (EsReady(r)) {
+      r.ReadyEstado = ReadyEstadoAbrirStart;
+    } else {
+      r.ReadyRender = 0;
+      r.ReadyEstado = ReadyEstadoFin;
+      g.empezar = 1;
+    }
+  }
+  DibujarAviso(g, true);
+}
+
+}  // namespace quillon

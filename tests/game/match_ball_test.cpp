@@ -1,0 +1,635 @@
+// The ball: creation, reset, spin, motion, both paddle responses, walls, goals, serve, drawing.
+#include <cmath>
+#include <limits>
+
+#include "match_fixture.h"
+
+namespace match_test {
+namespace {
+
+using platform::Rnd;
+using platform::SeedRnd;
+
+class Ball : public MatchFixture {
+ protected:
+  // Puts the ball where a block will test it, with no drift.
+  void Put(float bx, float by, float sx, float sy) {
+    ball().bx = bx;
+    ball().by = by;
+    ball().sx = sx;
+    ball().sy = sy;
+    ball().azarx = 0;
+    ball().azary = 0;
+  }
+  int Contacts() const { return q->mdireccion.acambiar; }
+  quillon::Mdireccion& flags() { return q->mdireccion; }
+};
+
+TEST_F(Ball, CreationAndResetKeepWhatAMatchCarriesOver) {
+  const int now = platform::MilliSecs();
+  quillon::Tball b(g());
+  EXPECT_EQ(b.bx, 300);
+  EXPECT_EQ(b.by, 240);
+  EXPECT_EQ(b.sx, -4);
+  EXPECT_EQ(b.sy, 4);
+  EXPECT_EQ(b.img, q->superpelota);
+  EXPECT_EQ(b.glow, q->gsuperpelota);
+  EXPECT_EQ(b.azarx, 0);
+  EXPECT_EQ(b.azary, 0);
+  EXPECT_EQ(b.incremento, 0);
+  EXPECT_EQ(b.ballframe, 4);
+  EXPECT_EQ(b.timeframe, now + 25);
+  EXPECT_EQ(b.dirframe, -1);
+
+  b.bx = 12.5f;
+  b.by = 99;
+  b.sx = 7;
+  b.sy = -3.3f;
+  b.azarx = 0.5f;
+  b.azary = 0.75f;
+  b.incremento = 1.5f;
+  b.ballframe = 6;
+  b.timeframe = 12345;
+  b.dirframe = 1;
+  flags() = {1, 1, 17};
+  b.iniciar(g());
+  EXPECT_EQ(b.bx, 300);
+  EXPECT_EQ(b.by, 240);
+  EXPECT_EQ(b.sx, -4);
+  EXPECT_EQ(b.sy, 4);
+  EXPECT_EQ(b.incremento, 0);
+  EXPECT_EQ(b.azarx, 0.5f);
+  EXPECT_EQ(b.azary, 0.75f);
+  EXPECT_EQ(b.ballframe, 6);
+  EXPECT_EQ(b.timeframe, 12345);
+  EXPECT_EQ(b.dirframe, 1);
+  EXPECT_EQ(flags().horizontal, 1);
+  EXPECT_EQ(flags().daleangulo, 1);
+  EXPECT_EQ(flags().acambiar, 17);
+}
+
+TEST_F(Ball, SpinStepsOncePerCallHoweverLateAndWraps) {
+  struct Case {
+    int ballframe, dirframe, lateBy, expected;
+  };
+  // lateBy: how far the deadline lies behind the clock (0: exactly on it, which is not passed).
+  const Case cases[] = {
+      {4, -1, 100000, 3}, {0, -1, 1, 7}, {7, 1, 1, 0}, {3, 1, 0, 3}, {6, 1, 5, 7},
+  };
+  for (const Case& c : cases) {
+    ball().ballframe = c.ballframe;
+    ball().dirframe = c.dirframe;
+    const int now = platform::MilliSecs();
+    ball().timeframe = now - c.lateBy;
+    ball().spinAndMove(g());
+    EXPECT_EQ(ball().ballframe, c.expected) << c.ballframe << " " << c.dirframe << " " << c.lateBy;
+    EXPECT_EQ(ball().timeframe, c.lateBy > 0 ? platform::MilliSecs() + 25 : now);
+  }
+  // A cell out of range (never left by a step) is brought back whether or not the step is due.
+  ball().timeframe = platform::MilliSecs() + 1000;
+  ball().ballframe = 9;
+  ball().spinAndMove(g());
+  EXPECT_EQ(ball().ballframe, 0);
+  ball().ballframe = -1;
+  ball().spinAndMove(g());
+  EXPECT_EQ(ball().ballframe, 7);
+}
+
+TEST_F(Ball, MotionAddsVelocityAndDriftRoundingOnce) {
+  ball().timeframe = std::numeric_limits<int>::max();
+  ball().spinAndMove(g());
+  EXPECT_EQ(ball().bx, 296);
+  EXPECT_EQ(ball().by, 244);
+
+  // 300 + (-4.02 + 0.7): rounded once it is 296.67999267578125; rounding after each addition
+  // would give 296.680023193359375.
+  Put(300, 300, -4.019999980926513671875f, 4.019999980926513671875f);
+  ball().azarx = 0.7f;
+  ball().azary = 0.2857142984867095947265625f;
+  ball().spinAndMove(g());
+  EXPECT_EQ(ball().bx, 296.67999267578125f);
+  EXPECT_EQ(ball().by, static_cast<float>(300.0 + (4.019999980926513671875 +
+                                                   double(0.2857142984867095947265625f))));
+}
+
+TEST_F(Ball, ContactIsPixelExactAtTruncatedPositionsWithCellZero) {
+  struct Case {
+    bool rightPaddle;
+    float bx, by;
+    bool contact;
+    const char* what;
+  };
+  // Paddles at y 240. The boxes of the two cells overlap in every case.
+  const Case cases[] = {
+      {false, 41, 250, true, "ball's left column on the paddle's face"},
+      {false, 42, 250, false, "only the seven field-facing columns"},
+      {false, 41.99f, 250, true, "x truncated, not rounded"},
+      {false, 41, 233.99f, false, "y truncated, not rounded"},
+      {false, 41, 234, true, "lowest row that reaches the face"},
+      {false, 24, 223, false, "only the paddle's rows 0 to 2"},
+      {false, 24, 224, true, "the paddle's row 3"},
+      {false, 7, 237, false, "only the transparent notch behind the outline"},
+      {true, 576, 250, true, "ball's right column on the right paddle's face"},
+      {true, 575.99f, 250, false, "only the right paddle's field-facing columns, truncated"},
+      {true, 600, 223, false, "only the right paddle's rows 0 to 2"},
+  };
+  for (const Case& c : cases) {
+    Put(c.bx, c.by, c.rightPaddle ? 4.0f : -4.0f, 4);
+    const int before = Contacts();
+    if (c.rightPaddle)
+      ball().rightPaddleBlock(g());
+    else
+      ball().leftPaddleBlock(g());
+    EXPECT_EQ(Contacts() - before, c.contact ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(Ball, ContactUsesCellZeroWhateverCellIsShown) {
+  // Look for a place where another cell of the strip would touch the paddle and cell 0 would not
+  // (or the other way round); the block must answer as cell 0 does.
+  for (int cell = 1; cell <= 7; ++cell) {
+    for (int x = 30; x <= 45; ++x) {
+      for (int y = 215; y <= 305; ++y) {
+        const int with0 = platform::ImagesCollide(q->superpelota, x, y, 0, q->nraqueta1, 16, 240, 0);
+        const int withCell =
+            platform::ImagesCollide(q->superpelota, x, y, cell, q->nraqueta1, 16, 240, 0);
+        if (with0 == withCell) continue;
+        Put(static_cast<float>(x), static_cast<float>(y), -4, 4);
+        ball().ballframe = cell;
+        const int before = Contacts();
+        ball().leftPaddleBlock(g());
+        EXPECT_EQ(Contacts() - before, with0) << "cell " << cell << " at " << x << "," << y;
+        return;
+      }
+    }
+  }
+  GTEST_SKIP() << "every spin cell has the same solid shape near the paddle's face";
+}
+
+TEST_F(Ball, LeftZonesAroundThePaddlesMiddle) {
+  struct Case {
+    float by, sy;
+    float expectedSy;
+    int expectedHorizontal;
+    const char* what;
+  };
+  const float g4 = 4.019999980926513671875f;
+  const Case cases[] = {
+      {254, 4, -g4, 0, "upper zone turns a downward ball up"},
+      {254, -4, -g4, 0, "upper zone keeps an upward ball"},
+      {255, 4, g4, 0, "contact height exactly y + 29: no zone"},
+      {255, -4, -g4, 0, "contact height exactly y + 29: no zone"},
+      {258, 4, g4, 1, "centre band keeps the sign and arms the flat return"},
+      {258, -4, -g4, 1, "centre band keeps the sign and arms the flat return"},
+      {261, -4, -g4, 0, "contact height exactly y + 35: no zone"},
+      {262, -4, g4, 0, "lower zone turns an upward ball down"},
+      {262, 4, g4, 0, "lower zone keeps a downward ball"},
+      // 254.9999847412109375 + 14 lies halfway between two floats and rounds to 269.
+      {254.9999847412109375f, 4, g4, 0, "contact height rounded onto y + 29"},
+      {254.999969482421875f, 4, -g4, 0, "contact height just under y + 29"},
+  };
+  for (const Case& c : cases) {
+    flags() = {};
+    Put(41, c.by, -4, c.sy);
+    ball().incremento = 0;
+    ball().leftPaddleBlock(g());
+    EXPECT_EQ(ball().sy, c.expectedSy) << c.what << " by " << c.by;
+    EXPECT_EQ(flags().horizontal, c.expectedHorizontal) << c.what << " by " << c.by;
+    EXPECT_EQ(ball().sx, g4) << c.what;
+  }
+}
+
+TEST_F(Ball, LeftResponseArithmeticToTheLastBit) {
+  // First contact after a serve, upper zone (contact height y + 10).
+  Put(41, 250, -4, 4);
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(ball().incremento, 0.0199999995529651641845703125f);
+  EXPECT_EQ(ball().sx, 4.019999980926513671875f);
+  EXPECT_EQ(ball().sy, -4.019999980926513671875f);
+  EXPECT_EQ(ball().bx, 45);
+  EXPECT_EQ(ball().by, 250);
+  EXPECT_EQ(flags().horizontal, 0);
+
+  // Centre band (contact height y + 32): the ball keeps going down, faster, and arms the return.
+  flags() = {};
+  Put(41, 258, -4, 4);
+  ball().incremento = 0;
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(ball().sx, 4.019999980926513671875f);
+  EXPECT_EQ(ball().sy, 4.019999980926513671875f);
+  EXPECT_EQ(flags().horizontal, 1);
+
+  // The flat return it armed: -4 to -6, reversed to 6, grown to 6.02; sy 3.3 grown.
+  Put(41, 270, -4, -4);
+  ball().incremento = 0;
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(ball().sx, 6.019999980926513671875f);
+  EXPECT_EQ(ball().sy, 3.3199999332427978515625f);
+  EXPECT_EQ(flags().horizontal, 0);
+  EXPECT_EQ(flags().daleangulo, 1);
+
+  // Flat return with incremento 0.5 and sx -5.5, lower zone: 8.01999998... is a tie and rounds
+  // to the even float.
+  flags() = {1, 0, 10};
+  Put(41, 270, -5.5f, -4);
+  ball().incremento = 0.5f;
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(ball().incremento, 0.519999980926513671875f);
+  EXPECT_EQ(ball().sx, 8.020000457763671875f);
+  EXPECT_EQ(ball().sy, 3.8199999332427978515625f);
+
+  // At the cap: -4 in the upper zone becomes -9; a flat return's 3.3 in the lower zone 8.3.
+  flags() = {0, 0, 10};
+  Put(41, 250, -4, -4);
+  ball().incremento = 4.99f;
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(ball().incremento, 5);
+  EXPECT_EQ(ball().sy, -9);
+  flags() = {1, 0, 10};
+  Put(41, 270, -4, -4);
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(ball().incremento, 5);
+  EXPECT_EQ(ball().sy, 8.30000019073486328125f);
+}
+
+TEST_F(Ball, IncrementFirstReachesItsCapAtThe251stContact) {
+  for (int i = 1; i <= 252; ++i) {
+    Put(41, 250, -4, 4);
+    ball().leftPaddleBlock(g());
+    if (i == 250) {
+      EXPECT_EQ(ball().incremento, 4.999996185302734375f);
+    }
+    if (i >= 251) {
+      EXPECT_EQ(ball().incremento, 5) << i;
+    }
+  }
+  EXPECT_EQ(Contacts(), 252);
+}
+
+TEST_F(Ball, DriftIsTwoDrawsOverSevenXFirst) {
+  SeedRnd(4321);
+  const double first = Rnd(2, 7) / 7;
+  const double second = Rnd(2, 7) / 7;
+  SeedRnd(4321);
+  Put(41, 250, -4, 4);
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(ball().azarx, static_cast<float>(first));
+  EXPECT_EQ(ball().azary, static_cast<float>(second));
+  EXPECT_EQ(pt::RandomSteps(), 2);
+  // The smallest draw stores the smallest drift; the largest quotients store 1.
+  EXPECT_EQ(static_cast<float>(2.0 / 7), 0.2857142984867095947265625f);
+  EXPECT_EQ(static_cast<float>(std::nextafter(7.0, 0.0) / 7), 1.0f);
+}
+
+TEST_F(Ball, ContactLastingTwoFramesRunsTheWholeResponseTwice) {
+  // Moved from (28, 246) onto the paddle's face; the push-out and the motion keep it there.
+  Put(28, 246, -4, 4);
+  ball().timeframe = std::numeric_limits<int>::max();
+  ball().update(g());
+  EXPECT_EQ(ball().sx, 4.019999980926513671875f);
+  EXPECT_EQ(ball().bx, 28);
+  ball().update(g());
+  EXPECT_EQ(Contacts(), 2);
+  EXPECT_EQ(ball().incremento, 0.039999999105930328369140625f);
+  EXPECT_EQ(ball().sx, -4.059999942779541015625f);
+  EXPECT_EQ(ball().sy, -4.059999942779541015625f);
+  EXPECT_GE(ball().bx, 36.0f);  // 24, pushed 4, moved 4.02 plus the drift, pushed 4
+  EXPECT_EQ(ball().dirframe, 1);
+  const auto plays = Plays();
+  ASSERT_EQ(plays.size(), 2u);
+  for (const auto& p : plays) {
+    EXPECT_EQ(p.sound, Name(q->sonido.ping));
+    EXPECT_FALSE(p.allocated);
+  }
+  EXPECT_NE(plays[0].channel, plays[1].channel);
+}
+
+TEST_F(Ball, LeftFeedbackSoundSpinAndRedWave) {
+  left().y = 40;
+  Put(41, 52.700000762939453125f, -4, 4);
+  ball().dirframe = -1;
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(ball().dirframe, 1);
+  EXPECT_EQ(q->twaveF.lanzando, 1);
+  EXPECT_EQ(q->twaveF.PelotazoX, 45);  // after the push-out
+  // 52.700000762939453125 + 12 is a tie: stored as the even float.
+  EXPECT_EQ(q->twaveF.PelotazoY, 64.6999969482421875f);
+  EXPECT_EQ(q->twaveF.PelotazoC, 2.0f);
+  const auto plays = Plays();
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].sound, Name(q->sonido.ping));
+  EXPECT_FALSE(plays[0].allocated);
+}
+
+TEST_F(Ball, SteepBoostOnlyAtTheFourthContactFrame) {
+  const float boosted = 9.6480007171630859375f;
+  // Lower and upper zone, first contact after a serve, daleangulo armed, three contacts counted.
+  for (float by : {270.0f, 250.0f}) {
+    flags() = {0, 1, 3};
+    Put(41, by, -4, 4);
+    ball().incremento = 0;
+    ball().leftPaddleBlock(g());
+    EXPECT_EQ(ball().sy, by == 270 ? boosted : -boosted);
+    EXPECT_EQ(flags().daleangulo, 0);
+    EXPECT_EQ(flags().acambiar, 4);
+  }
+  // The flat return of the same frame arms it: 3.82 after the growth becomes 9.168.
+  flags() = {1, 0, 3};
+  Put(41, 270, -5.5f, -4);
+  ball().incremento = 0.5f;
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(ball().sy, 9.16800022125244140625f);
+  EXPECT_EQ(flags().horizontal, 0);
+  EXPECT_EQ(flags().daleangulo, 0);
+  EXPECT_EQ(flags().acambiar, 4);
+
+  // Any other count leaves daleangulo armed and the speed unboosted.
+  for (int count : {0, 1, 2, 4, 5}) {
+    flags() = {0, 1, count};
+    Put(41, 270, -4, 4);
+    ball().incremento = 0;
+    ball().leftPaddleBlock(g());
+    EXPECT_EQ(ball().sy, 4.019999980926513671875f) << count;
+    EXPECT_EQ(flags().daleangulo, 1) << count;
+    EXPECT_EQ(flags().acambiar, count + 1);
+  }
+  // A centre-band hit at the fourth frame only arms the return; the boost's moment has passed.
+  flags() = {0, 0, 3};
+  Put(41, 258, -4, 4);
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(flags().horizontal, 1);
+  EXPECT_EQ(flags().daleangulo, 0);
+  Put(41, 270, -4, 4);
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(flags().daleangulo, 1);
+  EXPECT_EQ(ball().sy, 3.3199999332427978515625f);
+}
+
+TEST_F(Ball, RightZonesSplitAtTheMiddleRowWithBandAcrossIt) {
+  struct Case {
+    float by;
+    int sy, expectedSign, expectedHorizontal;
+    const char* what;
+  };
+  const Case cases[] = {
+      {254, 4, -1, 0, "upper zone, below the band"},
+      {255, 4, -1, 0, "upper zone, on the band's edge"},
+      {256, 4, -1, 1, "upper zone and centre band"},
+      {258, 4, 1, 1, "exactly on the split: sign kept, band armed"},
+      {258, -4, -1, 1, "exactly on the split: sign kept, band armed"},
+      {260, -4, 1, 1, "lower zone and centre band"},
+      {261, -4, 1, 0, "lower zone, on the band's edge"},
+      {262, -4, 1, 0, "lower zone"},
+  };
+  for (const Case& c : cases) {
+    flags() = {};
+    Put(576, c.by, 4, static_cast<float>(c.sy));
+    ball().incremento = 0;
+    ball().rightPaddleBlock(g());
+    EXPECT_EQ(ball().sy, c.expectedSign * 4.019999980926513671875f) << c.what;
+    EXPECT_EQ(flags().horizontal, c.expectedHorizontal) << c.what;
+  }
+}
+
+TEST_F(Ball, WhatARightContactLeaves) {
+  const float i = 0.0199999995529651641845703125f;
+  struct Case {
+    bool flat;
+    float by, s, v;
+    float sx, sy;
+  };
+  const float v4 = 4.019999980926513671875f;     // 4 + i
+  const float v33 = 3.3199999332427978515625f;   // 3.3 + i
+  const float s6 = 6.019999980926513671875f;     // 4 + 2 + i
+  const float s75 = 7.519999980926513671875f;    // 5.5 + 2 + i
+  const Case cases[] = {
+      {false, 250, 4, 4, -v4, -v4},   {false, 250, 4, -4, -v4, -v4},
+      {false, 266, 4, 4, -v4, v4},    {false, 266, 4, -4, -v4, v4},
+      {false, 258, 4, 4, -v4, v4},    {false, 258, 4, -4, -v4, -v4},
+      {true, 250, 4, 4, -s6, -v33},   {true, 266, 4, -4, -s6, v33},
+      {true, 258, 4, -4, -s6, v33},   {true, 266, 5.5f, -4, -s75, v33},
+  };
+  for (const Case& c : cases) {
+    flags() = {c.flat ? 1 : 0, 0, 10};
+    Put(576, c.by, c.s, c.v);
+    ball().incremento = 0;
+    ball().rightPaddleBlock(g());
+    EXPECT_EQ(ball().incremento, i);
+    EXPECT_EQ(ball().sx, c.sx) << c.flat << " " << c.by << " " << c.v;
+    EXPECT_EQ(ball().sy, c.sy) << c.flat << " " << c.by << " " << c.v;
+    EXPECT_EQ(ball().bx, 572);
+    EXPECT_EQ(flags().daleangulo, c.flat ? 1 : 0);
+    EXPECT_EQ(flags().acambiar, 11);
+  }
+  EXPECT_EQ(s75, static_cast<float>(7.5 + double(i)));
+}
+
+TEST_F(Ball, RightFeedbackSoundSpinAndPurpleWave) {
+  Put(576.5f, 250.25f, 4, 4);
+  ball().dirframe = 1;
+  ball().rightPaddleBlock(g());
+  EXPECT_EQ(ball().bx, 572.5f);
+  EXPECT_EQ(ball().dirframe, -1);
+  EXPECT_EQ(q->twaveF.lanzando, 1);
+  EXPECT_EQ(q->twaveF.PelotazoX, 597.5f);
+  EXPECT_EQ(q->twaveF.PelotazoY, 275.25f);
+  EXPECT_EQ(q->twaveF.PelotazoC, 4.0f);
+  EXPECT_GE(ball().azarx, 0.2857142984867095947265625f);
+  EXPECT_LE(ball().azarx, 1.0f);
+  EXPECT_GE(ball().azary, 0.2857142984867095947265625f);
+  EXPECT_LE(ball().azary, 1.0f);
+  const auto plays = Plays();
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].sound, Name(q->sonido.pong));
+  EXPECT_FALSE(plays[0].allocated);
+}
+
+TEST_F(Ball, PlainRallyBoostsAtTheFourthContactOnTheRight) {
+  Put(41, 258, -4, 4);  // 1: left, centre band
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(flags().horizontal, 1);
+  Put(576, 250, 4, 4);  // 2: right, flat return arms the boost
+  ball().rightPaddleBlock(g());
+  EXPECT_EQ(flags().daleangulo, 1);
+  Put(41, 250, -4, -4);  // 3: left, no boost yet
+  ball().leftPaddleBlock(g());
+  EXPECT_EQ(flags().daleangulo, 1);
+  const float before = -4;
+  Put(576, 266, 4, before);  // 4: right, lower zone
+  const float inc = ball().incremento;
+  ball().rightPaddleBlock(g());
+  const float grown = static_cast<float>(4.0 + double(static_cast<float>(double(inc) + double(0.02f))));
+  EXPECT_EQ(ball().sy, static_cast<float>(double(grown) * double(2.4f)));
+  EXPECT_EQ(flags().daleangulo, 0);
+  EXPECT_EQ(flags().acambiar, 4);
+}
+
+TEST_F(Ball, WallsBounceStrictlyBeyondTheirLinesWhateverTheSign) {
+  struct Case {
+    float by, sy;
+    bool bounce;
+    float by2, sy2, px, py, pc;
+  };
+  const Case cases[] = {
+      {40, -4, false, 40, -4, 0, 0, 0},
+      {39.5f, -4, true, 43.5f, 4, 212, 68.5f, 1},
+      {39.5f, 3.3f, true, 43.5f, -3.3f, 212, 68.5f, 1},  // still beyond: turned again
+      {420, 4, false, 420, 4, 0, 0, 0},
+      {420.5f, 4, true, 416.5f, -4, 221, 416.5f, 2},
+      {420.5f, -3.3f, true, 416.5f, 3.3f, 221, 416.5f, 2},
+  };
+  for (const Case& c : cases) {
+    q->twaveF.lanzando = 0;
+    q->twaveF.PelotazoX = q->twaveF.PelotazoY = q->twaveF.PelotazoC = 0;
+    const size_t mark = Plays().size();
+    Put(200, c.by, 4, c.sy);
+    ball().wallsGoalsServe(g());
+    EXPECT_EQ(ball().by, c.by2) << c.by;
+    EXPECT_EQ(ball().sy, c.sy2) << c.by;
+    EXPECT_EQ(q->twaveF.lanzando, c.bounce ? 1 : 0);
+    EXPECT_EQ(q->twaveF.PelotazoX, c.px);
+    EXPECT_EQ(q->twaveF.PelotazoY, c.py);
+    EXPECT_EQ(q->twaveF.PelotazoC, c.pc);
+    const auto plays = Plays();
+    ASSERT_EQ(plays.size() - mark, c.bounce ? 1u : 0u) << c.by;
+    if (c.bounce) {
+      EXPECT_EQ(plays.back().sound, Name(q->sonido.rebote));
+      EXPECT_FALSE(plays.back().allocated);
+    }
+  }
+}
+
+TEST_F(Ball, GoalsScoreOncePerExitAndServeAtOnce) {
+  struct Case {
+    float bx;
+    int p1, p2;
+    float sx;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0}, {640, 0, 0, 0}, {-0.5f, 0, 1, 4}, {640.5f, 1, 0, -4}, {-900, 0, 1, 4},
+  };
+  for (const Case& c : cases) {
+    q->ScorePlayer1 = q->ScorePlayer2 = 0;
+    Put(c.bx, 200, c.bx < 320 ? -6.5f : 6.5f, 3.3f);
+    ball().incremento = 1.25f;
+    ball().wallsGoalsServe(g());
+    EXPECT_EQ(q->ScorePlayer1, c.p1) << c.bx;
+    EXPECT_EQ(q->ScorePlayer2, c.p2) << c.bx;
+    if (c.sx == 0) {
+      EXPECT_EQ(ball().bx, c.bx);
+      EXPECT_EQ(ball().incremento, 1.25f);
+      continue;
+    }
+    EXPECT_EQ(ball().bx, 300);
+    EXPECT_EQ(ball().by, 240);
+    EXPECT_EQ(ball().sx, c.sx);
+    EXPECT_TRUE(ball().sy == 4 || ball().sy == -4);
+    EXPECT_EQ(ball().incremento, 0);
+  }
+}
+
+TEST_F(Ball, ServeReseedsFromTheClockBeforeItsDrawAndKeepsTheRest) {
+  bool sawUp = false, sawDown = false;
+  for (int round = 0; round < 40 && !(sawUp && sawDown); ++round) {
+    // Readings move the virtual clock on by 1 ms every 1000 of them.
+    for (int i = 0; i < 1000 * (1 + round % 7); ++i) platform::MilliSecs();
+    const int now = platform::MilliSecs();
+    SeedRnd(now);
+    const int expectedDraw = static_cast<int>(Rnd(1.0, 3.0));
+    const int expectedState = pt::RandomState();
+    SeedRnd(99);
+    Rnd();
+    Put(-1, 200, -4, 4);
+    ball().azarx = 0.5f;
+    ball().azary = 0.625f;
+    ball().ballframe = 3;
+    ball().timeframe = 777;
+    ball().dirframe = 1;
+    flags() = {1, 1, 9};
+    left().y = 100;
+    right().y = 300;
+    q->twaveF.PelotazoX = 1;
+    q->twaveF.lanzando = 0;
+    ball().wallsGoalsServe(g());
+    if (platform::MilliSecs() != now) continue;  // the clock moved under the serve: try again
+    EXPECT_EQ(pt::RandomState(), expectedState);
+    EXPECT_EQ(ball().sy, expectedDraw == 1 ? 4 : -4);
+    (expectedDraw == 1 ? sawDown : sawUp) = true;
+    EXPECT_EQ(ball().azarx, 0.5f);
+    EXPECT_EQ(ball().azary, 0.625f);
+    EXPECT_EQ(ball().ballframe, 3);
+    EXPECT_EQ(ball().timeframe, 777);
+    EXPECT_EQ(ball().dirframe, 1);
+    EXPECT_EQ(flags().horizontal, 1);
+    EXPECT_EQ(flags().daleangulo, 1);
+    EXPECT_EQ(flags().acambiar, 9);
+    EXPECT_EQ(left().y, 100);
+    EXPECT_EQ(right().y, 300);
+    EXPECT_EQ(q->twaveF.PelotazoX, 1);  // the serve requests no wave
+    EXPECT_EQ(q->twaveF.lanzando, 0);
+  }
+  EXPECT_TRUE(sawUp && sawDown);
+  const auto plays = Plays();
+  ASSERT_FALSE(plays.empty());
+  EXPECT_EQ(plays.back().sound, Name(q->sonido.gol));
+  EXPECT_FALSE(plays.back().allocated);
+}
+
+TEST_F(Ball, WallAndGoalInOneCallPlayBothAndServe) {
+  Put(640.5f, 39, 6, -4);
+  ball().wallsGoalsServe(g());
+  EXPECT_EQ(q->ScorePlayer1, 1);
+  EXPECT_EQ(ball().bx, 300);
+  EXPECT_EQ(ball().by, 240);
+  EXPECT_EQ(q->twaveF.PelotazoX, 652.5f);
+  EXPECT_EQ(q->twaveF.PelotazoY, 68);
+  EXPECT_EQ(q->twaveF.PelotazoC, 1);
+  const auto plays = Plays();
+  ASSERT_EQ(plays.size(), 2u);
+  EXPECT_EQ(plays[0].sound, Name(q->sonido.rebote));
+  EXPECT_EQ(plays[1].sound, Name(q->sonido.gol));
+}
+
+TEST_F(Ball, PaddleContactAndWallInOneCallTheWallWaveWins) {
+  left().y = 40;
+  Put(45, 34, -4, 4);  // moves onto (41, 38): on the paddle's face and above the top wall
+  ball().timeframe = std::numeric_limits<int>::max();
+  ball().update(g());
+  EXPECT_EQ(ball().sy, 4.019999980926513671875f);  // turned up by the zone, down by the wall
+  EXPECT_EQ(ball().by, 42);
+  EXPECT_EQ(q->twaveF.PelotazoX, 57);
+  EXPECT_EQ(q->twaveF.PelotazoY, 67);
+  EXPECT_EQ(q->twaveF.PelotazoC, 1);
+  const auto plays = Plays();
+  ASSERT_EQ(plays.size(), 2u);
+  EXPECT_EQ(plays[0].sound, Name(q->sonido.ping));
+  EXPECT_EQ(plays[1].sound, Name(q->sonido.rebote));
+}
+
+TEST_F(Ball, RenderDrawsTheShownCellAtTheRealPositionAndLeavesAlphaBlend) {
+  platform::Graphics(640, 480, 0);
+  platform::SetBlend(platform::SOLIDBLEND);
+  platform::SetAlpha(0.5f);
+  platform::SetScale(1, 1);
+  ball().bx = 300.5f;
+  ball().by = 240.25f;
+  ball().ballframe = 6;
+  ball().render(g());
+  const auto& calls = pt::CurrentDrawCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].image, platform::ImageName(q->superpelota));
+  EXPECT_EQ(calls[0].blend, platform::ALPHABLEND);
+  EXPECT_EQ(calls[1].image, platform::ImageName(q->gsuperpelota));
+  EXPECT_EQ(calls[1].blend, platform::LIGHTBLEND);
+  for (const auto& c : calls) {
+    EXPECT_EQ(c.frame, 6);
+    EXPECT_EQ(c.x, 300.5f);
+    EXPECT_EQ(c.y, 240.25f);
+    EXPECT_EQ(c.alpha, 0.5f);
+  }
+  EXPECT_EQ(platform::GetBlend(), platform::ALPHABLEND);
+  EXPECT_EQ(platform::GetAlpha(), 0.5f);
+}
+
+}  // namespace
+}  // namespace match_test

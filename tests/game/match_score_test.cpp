@@ -1,0 +1,88 @@
+// The score display: digit positions on both sides, blending, and the scratch image left behind.
+#include <string>
+#include <vector>
+
+#include "match_fixture.h"
+
+namespace match_test {
+namespace {
+
+class Score : public MatchFixture {
+ protected:
+  std::vector<platform::Image> digits;
+
+  void SetUp() override {
+    MatchFixture::SetUp();
+    auto& p = q->puntuacion;
+    platform::Image* slots[] = {&p.cero, &p.uno,  &p.dos,  &p.tres, &p.cuatro,
+                                &p.cinco, &p.seis, &p.siete, &p.ocho, &p.nueve};
+    const char* names[] = {"cero", "uno", "dos", "tres", "cuatro",
+                           "cinco", "seis", "siete", "ocho", "nueve"};
+    for (int i = 0; i < 10; ++i) {
+      *slots[i] = platform::LoadImage(std::string("incbin::gfx2/") + names[i] + ".png");
+      ASSERT_TRUE(*slots[i]);
+      digits.push_back(*slots[i]);
+    }
+    platform::Graphics(640, 480, 0);
+  }
+};
+
+TEST_F(Score, DigitPositionsOnBothSides) {
+  struct Case {
+    int p1, p2;
+    std::vector<float> leftX, rightX;
+  };
+  const Case cases[] = {
+      {0, 0, {263}, {340}},
+      {10, 9, {231, 261}, {340}},
+      {7, 15, {263}, {340, 370}},
+      {100, 100, {199, 229, 259}, {340, 370, 400}},
+      {1234567890, 2147483647,
+       {-25, 5, 35, 65, 95, 125, 155, 185, 215, 245},
+       {340, 370, 400, 430, 460, 490, 520, 550, 580, 610}},
+  };
+  for (const Case& c : cases) {
+    q->ScorePlayer1 = c.p1;
+    q->ScorePlayer2 = c.p2;
+    platform::Cls();
+    platform::SetBlend(platform::SOLIDBLEND);
+    quillon::DibujarPuntuacion(g());
+    const auto& calls = pt::CurrentDrawCalls();
+    const std::string text = std::to_string(c.p1) + std::to_string(c.p2);
+    ASSERT_EQ(calls.size(), text.size()) << c.p1 << " " << c.p2;
+    std::vector<float> xs;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].image, platform::ImageName(digits[text[i] - '0'])) << i;
+      EXPECT_EQ(calls[i].y, 45);
+      EXPECT_EQ(calls[i].frame, 0);
+      EXPECT_EQ(calls[i].blend, platform::LIGHTBLEND);
+      xs.push_back(calls[i].x);
+    }
+    std::vector<float> expected = c.leftX;
+    expected.insert(expected.end(), c.rightX.begin(), c.rightX.end());
+    EXPECT_EQ(xs, expected);
+    EXPECT_EQ(platform::GetBlend(), platform::ALPHABLEND);
+    EXPECT_EQ(q->puntuacion.TempImage, digits[text.back() - '0']);
+  }
+}
+
+TEST_F(Score, UsesAndKeepsTheScaleAndAlphaInForce) {
+  platform::SetScale(1, 1);
+  platform::SetAlpha(3);
+  q->ScorePlayer1 = 3;
+  q->ScorePlayer2 = 12;
+  quillon::Puntuacion1(g(), 3, 265);
+  quillon::Puntuacion2(g(), 12, 310);
+  const auto& calls = pt::CurrentDrawCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  for (const auto& c : calls) {
+    EXPECT_EQ(c.alpha, 3);
+    EXPECT_EQ(c.scaleX, 1);
+    EXPECT_EQ(c.scaleY, 1);
+  }
+  EXPECT_EQ(platform::GetAlpha(), 3);
+  EXPECT_EQ(q->puntuacion.TempImage, q->puntuacion.dos);
+}
+
+}  // namespace
+}  // namespace match_test

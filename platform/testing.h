@@ -53,8 +53,15 @@ void KeyEvent(int code, bool down);
 // SDL virtual joysticks. Attach before JoyCount is first called for them to be found. Returns the
 // SDL device index. Buttons: 0 south, 1 east. Axes: 0 x, 1 y, values -1..1.
 int AttachVirtualJoystick();
+// gamepad false: a plain joystick that SDL has no mapping for (2 axes, 8 buttons, 1 hat), read
+// through the raw joystick path.
+int AttachVirtualJoystick(bool gamepad);
+// A gamepad's buttons are SDL's controller buttons: 0 south, 1 east, ..., 11-14 the D-pad
+// (up, down, left, right).
 void SetJoystickButton(int device, int button, bool down);
 void SetJoystickAxis(int device, int axis, float value);
+// Hat `hat` of a plain joystick: x and y -1, 0 or +1.
+void SetJoystickHat(int device, int hat, int x, int y);
 void DetachVirtualJoystick(int device);
 
 // One recorded DrawImage call.

@@ -1,0 +1,271 @@
+// Sounds and channels over one of three drivers: our mixer on an SDL audio device ("FreeAudio"),
+// the silent driver ("Null") when no device opens, or the recorder that tests listen to.
+#include <algorithm>
+
+#include "platform/internal.h"
+
+namespace platform {
+
+enum class Driver { None, Mixer, Null, Recorder };
+
+struct TSound {
+  std::string name;
+  bool loop = false;
+  int lengthMs = 0;  // the recording's own length
+  // For the mixer: the recording converted once to the device's format (stereo floats at the
+  // device's rate), so it plays at its own pitch and length.
+  std::vector<float> frames;
+  int convertedFor = 0;  // the device the conversion was made for (0: none)
+};
+
+struct TChannel {
+  int id = 0;
+  bool allocated = false;
+  // Read by the mixer thread; written under the device lock.
+  Sound sound;
+  std::size_t position = 0;  // in frames
+  bool playing = false;
+  // For the recorder.
+  int startMs = 0;
+};
+
+namespace {
+
+struct AudioState {
+  Driver driver = Driver::None;
+  SDL_AudioDeviceID device = 0;
+  int deviceRate = 0;
+  int deviceSerial = 0;  // tells conversions for one opening of the device from another
+  int openings = 0;
+  int allocatedChannels = 0;
+  int freshChannels = 0;
+  std::vector<Channel> active;  // channels the mixer is playing; guarded by the device lock
+  std::vector<testing::AudioEvent> log;
+};
+
+AudioState& A() {
+  static AudioState state;
+  return state;
+}
+
+void Mix(void*, Uint8* stream, int len) {
+  AudioState& a = A();
+  auto* out = reinterpret_cast<float*>(stream);
+  const std::size_t samples = static_cast<std::size_t>(len) / sizeof(float);
+  std::fill(out, out + samples, 0.0f);
+  const std::size_t wanted = samples / 2;
+  for (const Channel& ch : a.active) {
+    if (!ch->playing || !ch->sound) continue;
+    const TSound& s = *ch->sound;
+    const std::size_t total = s.frames.size() / 2;
+    std::size_t done = 0;
+    while (done < wanted && ch->playing) {
+      if (ch->position >= total) {
+        if (s.loop && total > 0) {
+          ch->position = 0;
+        } else {
+          ch->playing = false;
+          break;
+        }
+      }
+      const std::size_t n = std::min(wanted - done, total - ch->position);
+      const float* from = s.frames.data() + ch->position * 2;
+      float* to = out + done * 2;
+      for (std::size_t i = 0; i < n * 2; ++i) to[i] += from[i];
+      done += n;
+      ch->position += n;
+    }
+  }
+  for (std::size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+bool OpenDevice() {
+  AudioState& a = A();
+  if (!detail::InitSubsystem(SDL_INIT_AUDIO)) return false;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 512;
+  want.callback = Mix;
+  a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (a.device == 0) return false;
+  a.deviceRate = have.freq;
+  a.deviceSerial = ++a.openings;
+  SDL_PauseAudioDevice(a.device, 0);
+  return true;
+}
+
+Driver TheDriver() {
+  AudioState& a = A();
+  if (a.driver != Driver::None) return a.driver;
+  switch (detail::CurrentConfig().audio) {
+    case testing::Audio::Device: a.driver = OpenDevice() ? Driver::Mixer : Driver::Null; break;
+    case testing::Audio::Null: a.driver = Driver::Null; break;
+    case testing::Audio::Recorder: a.driver = Driver::Recorder; break;
+  }
+  return a.driver;
+}
+
+struct DeviceLock {
+  DeviceLock() {
+    if (A().device) SDL_LockAudioDevice(A().device);
+  }
+  ~DeviceLock() {
+    if (A().device) SDL_UnlockAudioDevice(A().device);
+  }
+};
+
+void Log(const char* what, const std::string& sound, const TChannel& ch) {
+  if (A().driver != Driver::Recorder) return;
+  A().log.push_back(testing::AudioEvent{detail::PeekMillis(), testing::FrameCount(), what, sound,
+                                        ch.id, ch.allocated});
+}
+
+bool Convert(const detail::WaveData& wave, TSound& sound) {
+  AudioState& a = A();
+  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(wave.channels),
+                                               wave.rate, AUDIO_F32SYS, 2, a.deviceRate);
+  if (!stream) return false;
+  bool ok = wave.samples.empty() ||
+            SDL_AudioStreamPut(stream, wave.samples.data(),
+                               static_cast<int>(wave.samples.size() * sizeof(std::int16_t))) == 0;
+  ok = ok && SDL_AudioStreamFlush(stream) == 0;
+  if (ok) {
+    const int bytes = SDL_AudioStreamAvailable(stream);
+    sound.frames.resize(static_cast<std::size_t>(bytes) / sizeof(float) / 2 * 2);
+    const int got = SDL_AudioStreamGet(stream, sound.frames.data(),
+                                       static_cast<int>(sound.frames.size() * sizeof(float)));
+    ok = got >= 0;
+    if (ok) sound.frames.resize(static_cast<std::size_t>(got) / sizeof(float) / 2 * 2);
+  }
+  SDL_FreeAudioStream(stream);
+  sound.convertedFor = a.deviceSerial;
+  return ok;
+}
+
+bool RecorderPlaying(const TChannel& ch) {
+  if (!ch.playing || !ch.sound) return false;
+  return ch.sound->loop || detail::PeekMillis() - ch.startMs < ch.sound->lengthMs;
+}
+
+}  // namespace
+
+Sound LoadSound(const std::string& url, int flags) {
+  const Driver driver = TheDriver();
+  Stream stream;
+  if (!OpenStream(url, stream)) return nullptr;
+  detail::WaveData wave;
+  if (!detail::ReadWave(stream.data, stream.size, wave)) return nullptr;
+  auto sound = std::make_shared<TSound>();
+  sound->name = url;
+  sound->loop = (flags & 1) != 0;
+  sound->lengthMs = static_cast<int>(static_cast<long long>(wave.frames()) * 1000 / wave.rate);
+  if (driver == Driver::Mixer && !Convert(wave, *sound)) return nullptr;
+  if (driver == Driver::Recorder) {
+    A().log.push_back(testing::AudioEvent{detail::PeekMillis(), testing::FrameCount(), "load", url, 0, false});
+  }
+  return sound;
+}
+
+Channel AllocChannel() {
+  TheDriver();
+  auto ch = std::make_shared<TChannel>();
+  ch->id = ++A().allocatedChannels;
+  ch->allocated = true;
+  Log("alloc", "", *ch);
+  return ch;
+}
+
+Channel PlaySound(const Sound& sound, const Channel& channel) {
+  Deref(sound);
+  const Driver driver = TheDriver();
+  AudioState& a = A();
+  Channel ch = channel;
+  if (!ch) {
+    ch = std::make_shared<TChannel>();
+    ch->id = 1000 + a.freshChannels++;
+  }
+  Log("play", sound->name, *ch);
+  if (driver == Driver::Mixer) {
+    // A sound converted for another opening of the device is not playable on this one.
+    const bool playable = sound->convertedFor == a.deviceSerial;
+    DeviceLock lock;
+    ch->sound = sound;
+    ch->position = 0;
+    ch->playing = playable;
+    if (playable && std::find(a.active.begin(), a.active.end(), ch) == a.active.end()) {
+      a.active.push_back(ch);
+    }
+  } else {
+    ch->sound = sound;
+    ch->position = 0;
+    ch->playing = driver == Driver::Recorder;
+    ch->startMs = detail::PeekMillis();
+  }
+  return ch;
+}
+
+int ChannelPlaying(const Channel& channel) {
+  TChannel& ch = Deref(channel);
+  switch (TheDriver()) {
+    case Driver::Mixer: {
+      DeviceLock lock;
+      return ch.playing ? 1 : 0;
+    }
+    case Driver::Recorder: return RecorderPlaying(ch) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+void StopChannel(const Channel& channel) {
+  TChannel& ch = Deref(channel);
+  TheDriver();
+  Log("stop", "", ch);
+  DeviceLock lock;
+  ch.playing = false;
+}
+
+std::string AudioDriverName() {
+  switch (A().driver) {
+    case Driver::Mixer: return "FreeAudio";
+    case Driver::Null: return "Null";
+    case Driver::Recorder: return "Recorder";
+    default: return "";
+  }
+}
+
+const std::string& SoundName(const Sound& sound) { return Deref(sound).name; }
+
+namespace detail {
+
+void AudioHousekeeping() {
+  AudioState& a = A();
+  if (a.driver != Driver::Mixer) return;
+  std::vector<Channel> finished;
+  {
+    DeviceLock lock;
+    auto done = std::stable_partition(a.active.begin(), a.active.end(),
+                                      [](const Channel& c) { return c->playing; });
+    finished.assign(std::make_move_iterator(done), std::make_move_iterator(a.active.end()));
+    a.active.erase(done, a.active.end());
+  }
+  // Released here, outside the lock and off the mixer's thread.
+}
+
+void ResetAudio() {
+  AudioState& a = A();
+  if (a.device) SDL_CloseAudioDevice(a.device);
+  a.device = 0;
+  std::vector<Channel> active = std::move(a.active);
+  for (const Channel& ch : active) ch->playing = false;
+  const int openings = a.openings;
+  a = AudioState{};
+  a.openings = openings;
+}
+
+}  // namespace detail
+
+const std::vector<testing::AudioEvent>& testing::AudioLog() { return A().log; }
+
+}  // namespace platform

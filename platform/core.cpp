@@ -1,0 +1,73 @@
+// What the platform runs with (a player's machine, or a test's injections), SDL start-up, reset
+// and the clean end of the program.
+#include <cstdlib>
+
+#include "platform/internal.h"
+
+namespace platform {
+namespace detail {
+namespace {
+
+struct Core {
+  testing::Config config = ProductionConfig();
+  Uint32 started = 0;  // SDL subsystems brought up
+};
+
+Core& TheCore() {
+  static Core core;
+  return core;
+}
+
+}  // namespace
+
+testing::Config ProductionConfig() {
+  testing::Config c;
+  c.clock = testing::Clock::Real;
+  c.video = testing::Video::Window;
+  c.audio = testing::Audio::Device;
+  c.recordDrawCalls = false;
+  return c;
+}
+
+const testing::Config& CurrentConfig() { return TheCore().config; }
+
+bool InitSubsystem(Uint32 flags) {
+  Core& core = TheCore();
+  if ((core.started & flags) == flags) return true;
+  if (core.started == 0) {
+    // Our own pacing and event handling; SDL's signal handlers would turn Ctrl-C into a quit
+    // request, which ends the program cleanly anyway, so they may stay.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  }
+  if (SDL_InitSubSystem(flags) != 0) return false;
+  core.started |= flags;
+  return true;
+}
+
+void ForgetSubsystem(Uint32 flags) { TheCore().started &= ~flags; }
+
+void QuitProgram() {
+  ResetAudio();
+  ResetDisplay();
+  ResetInput();
+  SDL_Quit();
+  std::exit(0);
+}
+
+}  // namespace detail
+
+namespace testing {
+
+void Reset(const Config& config) {
+  detail::ResetAudio();
+  detail::ResetDisplay();
+  detail::ResetInput();
+  detail::ResetDrawState();
+  detail::ResetStore();
+  detail::ResetRandom();
+  detail::TheCore().config = config;
+  detail::ResetClock();
+}
+
+}  // namespace testing
+}  // namespace platform

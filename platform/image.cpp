@@ -1,0 +1,182 @@
+// Image loading (decode, mask, cut into cells) and the pixel-exact collision test.
+#include "platform/image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr int kAutoImageFlags = MASKEDIMAGE | FILTEREDIMAGE;
+
+// Transparent black pixels take the average colour of their non-black neighbours, so a filtered
+// drawing shows no dark fringe around the picture.
+void MaskCell(std::vector<std::uint8_t>& rgba, int w, int h) {
+  const std::vector<std::uint8_t> src = rgba;
+  auto isMask = [&](int x, int y) {
+    const std::uint8_t* p = &src[(static_cast<std::size_t>(y) * w + x) * 4];
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      if (!isMask(x, y)) {
+        p[3] = 255;
+        continue;
+      }
+      int sum[3] = {0, 0, 0};
+      int n = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h || isMask(nx, ny)) continue;
+          const std::uint8_t* q = &src[(static_cast<std::size_t>(ny) * w + nx) * 4];
+          for (int c = 0; c < 3; ++c) sum[c] += q[c];
+          ++n;
+        }
+      }
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(n ? sum[c] / n : 0);
+      p[3] = 0;
+    }
+  }
+}
+
+bool DecodeUrl(const std::string& url, detail::Picture& picture) {
+  Stream stream;
+  if (!OpenStream(url, stream)) return false;
+  return detail::DecodePng(stream.data, stream.size, picture);
+}
+
+int EffectiveFlags(int flags) { return flags == -1 ? kAutoImageFlags : flags; }
+
+TImage& Checked(const Image& image, int frame) {
+  TImage& img = Deref(image);
+  if (frame < 0 || frame >= static_cast<int>(img.cells.size())) {
+    RuntimeError("Attempt to index array element beyond array length");
+  }
+  return img;
+}
+
+}  // namespace
+
+namespace detail {
+
+Image MakeImage(const std::string& name, const Picture& picture, int cellWidth, int cellHeight,
+                int first, int count, int flags) {
+  if (cellWidth <= 0 || cellHeight <= 0 || first < 0 || count <= 0) return nullptr;
+  const int columns = picture.width / cellWidth;
+  const int rows = picture.height / cellHeight;
+  if (static_cast<long long>(columns) * rows < static_cast<long long>(first) + count) return nullptr;
+
+  auto image = std::make_shared<TImage>();
+  image->name = name;
+  image->width = cellWidth;
+  image->height = cellHeight;
+  image->flags = flags;
+  image->cells.resize(static_cast<std::size_t>(count));
+  const std::size_t rowBytes = static_cast<std::size_t>(cellWidth) * 4;
+  for (int i = 0; i < count; ++i) {
+    const int k = first + i;
+    const int x0 = (k % columns) * cellWidth;
+    const int y0 = (k / columns) * cellHeight;
+    std::vector<std::uint8_t>& rgba = image->cells[static_cast<std::size_t>(i)].rgba;
+    rgba.resize(rowBytes * static_cast<std::size_t>(cellHeight));
+    for (int y = 0; y < cellHeight; ++y) {
+      const std::uint8_t* from =
+          &picture.pixels[(static_cast<std::size_t>(y0 + y) * picture.width + x0) * 4];
+      std::copy(from, from + rowBytes, rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+    }
+    if (!picture.hasAlpha && (flags & MASKEDIMAGE)) MaskCell(rgba, cellWidth, cellHeight);
+  }
+  return image;
+}
+
+}  // namespace detail
+
+Image LoadImage(const std::string& url, int flags) {
+  detail::Picture picture;
+  if (!DecodeUrl(url, picture)) return nullptr;
+  return detail::MakeImage(url, picture, picture.width, picture.height, 0, 1, EffectiveFlags(flags));
+}
+
+Image LoadAnimImage(const std::string& url, int cellWidth, int cellHeight, int firstCell,
+                    int cellCount, int flags) {
+  detail::Picture picture;
+  if (!DecodeUrl(url, picture)) return nullptr;
+  return detail::MakeImage(url, picture, cellWidth, cellHeight, firstCell, cellCount,
+                           EffectiveFlags(flags));
+}
+
+int ImageWidth(const Image& image) { return Deref(image).width; }
+int ImageHeight(const Image& image) { return Deref(image).height; }
+int ImageFrames(const Image& image) { return static_cast<int>(Deref(image).cells.size()); }
+const std::string& ImageName(const Image& image) { return Deref(image).name; }
+
+void SetImageHandle(const Image& image, float x, float y) {
+  TImage& img = Deref(image);
+  img.handleX = x;
+  img.handleY = y;
+}
+
+namespace {
+
+// Where a cell lands on the screen, as it is drawn: origin and size may be negative under a
+// negative scale.
+struct Placement {
+  double left, top;    // screen position of the cell's texel (0, 0) corner
+  double scaleX, scaleY;
+  double minX, maxX, minY, maxY;  // covered screen area
+};
+
+Placement Place(const TImage& img, int x, int y) {
+  float sx = 1, sy = 1;
+  GetScale(sx, sy);
+  Placement p{};
+  p.scaleX = sx;
+  p.scaleY = sy;
+  p.left = x - static_cast<double>(img.handleX) * sx;
+  p.top = y - static_cast<double>(img.handleY) * sy;
+  const double right = p.left + static_cast<double>(img.width) * sx;
+  const double bottom = p.top + static_cast<double>(img.height) * sy;
+  p.minX = std::min(p.left, right);
+  p.maxX = std::max(p.left, right);
+  p.minY = std::min(p.top, bottom);
+  p.maxY = std::max(p.top, bottom);
+  return p;
+}
+
+// The texel of a cell that covers the centre of screen pixel (px, py), as nearest sampling draws
+// it; false outside the cell.
+bool OpaqueAt(const TImage& img, int frame, const Placement& p, int px, int py) {
+  const double u = (px + 0.5 - p.left) / p.scaleX;
+  const double v = (py + 0.5 - p.top) / p.scaleY;
+  const int tx = static_cast<int>(std::floor(u));
+  const int ty = static_cast<int>(std::floor(v));
+  if (tx < 0 || ty < 0 || tx >= img.width || ty >= img.height) return false;
+  return img.Alpha(frame, tx, ty) >= 128;
+}
+
+}  // namespace
+
+int ImagesCollide(const Image& image1, int x1, int y1, int frame1, const Image& image2, int x2,
+                  int y2, int frame2) {
+  const TImage& a = Checked(image1, frame1);
+  const TImage& b = Checked(image2, frame2);
+  const Placement pa = Place(a, x1, y1);
+  const Placement pb = Place(b, x2, y2);
+  if (pa.scaleX == 0 || pa.scaleY == 0 || pb.scaleX == 0 || pb.scaleY == 0) return 0;
+  // Screen pixels whose centres lie inside both cells.
+  const double minX = std::max(pa.minX, pb.minX), maxX = std::min(pa.maxX, pb.maxX);
+  const double minY = std::max(pa.minY, pb.minY), maxY = std::min(pa.maxY, pb.maxY);
+  if (minX >= maxX || minY >= maxY) return 0;
+  const int px0 = static_cast<int>(std::floor(minX - 0.5)), px1 = static_cast<int>(std::ceil(maxX));
+  const int py0 = static_cast<int>(std::floor(minY - 0.5)), py1 = static_cast<int>(std::ceil(maxY));
+  for (int py = py0; py <= py1; ++py) {
+    for (int px = px0; px <= px1; ++px) {
+      if (OpaqueAt(a, frame1, pa, px, py) && OpaqueAt(b, frame2, pb, px, py)) return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace platform

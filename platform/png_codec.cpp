@@ -1,0 +1,153 @@
+// PNG decoding from memory and encoding to memory, over libpng.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+
+#include "platform/internal.h"
+
+namespace platform::detail {
+namespace {
+
+struct Reader {
+  const unsigned char* data;
+  std::size_t size;
+  std::size_t pos;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+  if (length > r->size - r->pos) png_error(png, "read past end");
+  std::memcpy(out, r->data + r->pos, length);
+  r->pos += length;
+}
+
+// libpng reports damage by longjmp; the warnings go nowhere: a bad file is simply not loaded.
+void IgnoreWarning(png_structp, png_const_charp) {}
+void FailOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// Everything the decoder allocates lives here, reached through a pointer that does not change
+// between setjmp and a longjmp.
+struct DecodeJob {
+  Reader reader{};
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<png_bytep> rows;
+  Picture picture;
+  ~DecodeJob() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  }
+};
+
+bool Decode(DecodeJob* job) {
+  if (setjmp(png_jmpbuf(job->png))) return false;
+  png_structp png = job->png;
+  png_infop info = job->info;
+  png_set_read_fn(png, &job->reader, ReadFromMemory);
+  png_read_info(png, info);
+
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colorType = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+  if (width == 0 || height == 0) return false;
+  // Deflate cannot expand more than about 1032 to 1, and a decoded pixel is at most 32 times the
+  // smallest stored one: a header claiming more than that is damage, not a picture.
+  const std::uint64_t decodedBytes = std::uint64_t{width} * height * 4;
+  if (decodedBytes > std::uint64_t{job->reader.size} * 1032 * 32 + (1u << 20)) return false;
+  if (decodedBytes > (std::uint64_t{1} << 31)) return false;
+
+  bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+    png_set_tRNS_to_alpha(png);
+    hasAlpha = true;
+  }
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (bitDepth == 16) png_set_strip_16(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    png_set_gray_to_rgb(png);
+  }
+  if (!hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  // All seven passes of an interlaced file are combined by png_read_image.
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != std::size_t{width} * 4) return false;
+
+  Picture& pic = job->picture;
+  pic.width = static_cast<int>(width);
+  pic.height = static_cast<int>(height);
+  pic.hasAlpha = hasAlpha;
+  pic.pixels.assign(static_cast<std::size_t>(decodedBytes), 0);
+  job->rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = pic.pixels.data() + std::size_t{y} * width * 4;
+  png_read_image(png, job->rows.data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+struct Writer {
+  std::vector<unsigned char>* out;
+};
+
+void WriteToMemory(png_structp png, png_bytep data, png_size_t length) {
+  auto* w = static_cast<Writer*>(png_get_io_ptr(png));
+  w->out->insert(w->out->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+
+struct EncodeJob {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  Writer writer{};
+  std::vector<png_bytep> rows;
+  ~EncodeJob() {
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+  }
+};
+
+bool Encode(EncodeJob* job, int width, int height, const std::uint8_t* rgba) {
+  if (setjmp(png_jmpbuf(job->png))) return false;
+  png_set_write_fn(job->png, &job->writer, WriteToMemory, NoFlush);
+  png_set_IHDR(job->png, job->info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  job->rows.resize(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    job->rows[static_cast<std::size_t>(y)] =
+        const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+  }
+  png_set_rows(job->png, job->info, job->rows.data());
+  png_write_png(job->png, job->info, PNG_TRANSFORM_IDENTITY, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool DecodePng(const unsigned char* data, int size, Picture& out) {
+  out = Picture{};
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  auto job = std::make_unique<DecodeJob>();
+  job->reader = Reader{data, static_cast<std::size_t>(size), 0};
+  job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FailOnError, IgnoreWarning);
+  if (!job->png) return false;
+  job->info = png_create_info_struct(job->png);
+  if (!job->info) return false;
+  if (!Decode(job.get())) return false;
+  out = std::move(job->picture);
+  return true;
+}
+
+bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<unsigned char>& out) {
+  out.clear();
+  if (width <= 0 || height <= 0 || !rgba) return false;
+  auto job = std::make_unique<EncodeJob>();
+  job->writer.out = &out;
+  job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailOnError, IgnoreWarning);
+  if (!job->png) return false;
+  job->info = png_create_info_struct(job->png);
+  if (!job->info) return false;
+  return Encode(job.get(), width, height, rgba);
+}
+
+}  // namespace platform::detail

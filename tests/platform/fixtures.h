@@ -1,0 +1,215 @@
+#pragma once
+// Small PNG and WAV files made by the tests themselves, and a store that keeps their bytes alive.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/testing.h"
+
+// The statement must end the process with the null-object error on standard output (which the
+// death test reads through standard error) and a non-zero status.
+#define EXPECT_NULL_OBJECT_EXIT(statement)                                                   \
+  EXPECT_EXIT(                                                                               \
+      {                                                                                      \
+        dup2(2, 1);                                                                          \
+        statement;                                                                           \
+      },                                                                                     \
+      ::testing::ExitedWithCode(1), "Attempt to access field or method of Null object")
+
+namespace fixtures {
+
+using Bytes = std::vector<unsigned char>;
+
+struct PngSpec {
+  int width = 1, height = 1;
+  int colorType = PNG_COLOR_TYPE_RGBA;  // PNG_COLOR_TYPE_*
+  int bitDepth = 8;
+  bool interlaced = false;
+  // One value per channel per pixel, row-major, in the file's bit depth (0..255 or 0..65535).
+  std::vector<int> samples;
+  std::vector<png_color> palette;  // for PNG_COLOR_TYPE_PALETTE
+  std::vector<png_byte> paletteAlpha;
+};
+
+inline int Channels(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGBA: return 4;
+    default: return 1;  // palette index
+  }
+}
+
+inline void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+inline void NoFlush(png_structp) {}
+
+inline Bytes MakePng(const PngSpec& spec) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "libpng could not write the fixture";
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
+               spec.bitDepth, spec.colorType,
+               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!spec.palette.empty()) {
+    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  }
+  if (!spec.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+  }
+  png_write_info(png, info);
+  if (spec.bitDepth < 8) png_set_packing(png);  // samples are given one to a byte
+  const int ch = Channels(spec.colorType);
+  const int bytesPerSample = spec.bitDepth == 16 ? 2 : 1;
+  const std::size_t rowBytes = static_cast<std::size_t>(spec.width) * ch * bytesPerSample;
+  std::vector<Bytes> rows(static_cast<std::size_t>(spec.height), Bytes(rowBytes));
+  for (int y = 0; y < spec.height; ++y) {
+    for (int i = 0; i < spec.width * ch; ++i) {
+      const int v = spec.samples[static_cast<std::size_t>(y * spec.width * ch + i)];
+      if (bytesPerSample == 2) {
+        rows[y][static_cast<std::size_t>(i) * 2] = static_cast<unsigned char>(v >> 8);
+        rows[y][static_cast<std::size_t>(i) * 2 + 1] = static_cast<unsigned char>(v & 0xff);
+      } else {
+        rows[y][static_cast<std::size_t>(i)] = static_cast<unsigned char>(v);
+      }
+    }
+  }
+  std::vector<png_bytep> pointers;
+  for (Bytes& r : rows) pointers.push_back(r.data());
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// An 8-bit RGBA picture whose pixel (x, y) is f(x, y) = {r, g, b, a}.
+template <class F>
+Bytes RgbaPng(int w, int h, F f) {
+  PngSpec spec;
+  spec.width = w;
+  spec.height = h;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::array<int, 4> p = f(x, y);
+      spec.samples.insert(spec.samples.end(), p.begin(), p.end());
+    }
+  }
+  return MakePng(spec);
+}
+
+// An 8-bit RGB picture (no alpha) whose pixel (x, y) is f(x, y) = {r, g, b}.
+template <class F>
+Bytes RgbPng(int w, int h, F f, bool interlaced = false) {
+  PngSpec spec;
+  spec.width = w;
+  spec.height = h;
+  spec.colorType = PNG_COLOR_TYPE_RGB;
+  spec.interlaced = interlaced;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::array<int, 3> p = f(x, y);
+      spec.samples.insert(spec.samples.end(), p.begin(), p.end());
+    }
+  }
+  return MakePng(spec);
+}
+
+struct WavSpec {
+  int format = 1;
+  int channels = 1;
+  int rate = 44100;
+  int bits = 16;
+  std::vector<std::int16_t> samples;  // interleaved
+  Bytes trailingChunk;                // a whole chunk placed after "data"
+  Bytes chunkBeforeFormat;            // a whole chunk placed before "fmt "
+};
+
+inline void Put32(Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+inline void Put16(Bytes& b, std::uint16_t v) {
+  b.push_back(static_cast<unsigned char>(v));
+  b.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+inline Bytes MakeWav(const WavSpec& s) {
+  Bytes body;
+  body.insert(body.end(), {'W', 'A', 'V', 'E'});
+  body.insert(body.end(), s.chunkBeforeFormat.begin(), s.chunkBeforeFormat.end());
+  body.insert(body.end(), {'f', 'm', 't', ' '});
+  Put32(body, 16);
+  Put16(body, static_cast<std::uint16_t>(s.format));
+  Put16(body, static_cast<std::uint16_t>(s.channels));
+  Put32(body, static_cast<std::uint32_t>(s.rate));
+  Put32(body, static_cast<std::uint32_t>(s.rate * s.channels * s.bits / 8));
+  Put16(body, static_cast<std::uint16_t>(s.channels * s.bits / 8));
+  Put16(body, static_cast<std::uint16_t>(s.bits));
+  body.insert(body.end(), {'d', 'a', 't', 'a'});
+  if (s.bits == 8) {
+    Put32(body, static_cast<std::uint32_t>(s.samples.size()));
+    for (std::int16_t v : s.samples) body.push_back(static_cast<unsigned char>((v >> 8) + 128));
+    if (s.samples.size() & 1) body.push_back(0);
+  } else {
+    Put32(body, static_cast<std::uint32_t>(s.samples.size() * 2));
+    for (std::int16_t v : s.samples) Put16(body, static_cast<std::uint16_t>(v));
+  }
+  body.insert(body.end(), s.trailingChunk.begin(), s.trailingChunk.end());
+  Bytes out = {'R', 'I', 'F', 'F'};
+  Put32(out, static_cast<std::uint32_t>(body.size()));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+// A mono 16-bit recording of `frames` samples of a ramp.
+inline Bytes ToneWav(int rate, int frames, int channels = 1) {
+  WavSpec s;
+  s.rate = rate;
+  s.channels = channels;
+  for (int i = 0; i < frames * channels; ++i) s.samples.push_back(static_cast<std::int16_t>((i * 97) % 20000 - 10000));
+  return MakeWav(s);
+}
+
+// Keeps fixture bytes alive for as long as the store refers to them (the store copies nothing).
+class Files {
+ public:
+  // Registers `bytes` under `name`; answers IncbinRegister's result.
+  int Add(const std::string& name, Bytes bytes) {
+    kept_.push_back(std::move(bytes));
+    return platform::IncbinRegister(name, kept_.back().data(), static_cast<int>(kept_.back().size()));
+  }
+
+ private:
+  std::deque<Bytes> kept_;
+};
+
+// Every test starts from a fresh platform: virtual clock, offscreen video, recording audio.
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    platform::testing::Reset(Config());
+  }
+  void TearDown() override { platform::testing::Reset(Config()); }
+  virtual platform::testing::Config Config() { return {}; }
+  Files files;
+};
+
+}  // namespace fixtures

@@ -114,7 +114,8 @@ class GameHarness {
   // SDL device index of the i-th attached virtual joystick.
   int joystick(int i) const { return joys_.at(i); }
 
-  // ---- Script. Every function registered runs in the hook of every frame, in registration order.
+  // ---- Script. Every function registered runs in the hook of every frame, in registration order
+  // (a script may register more; they run from the same hook on).
   void OnFrame(Script fn) { scripts_.push_back(std::move(fn)); }
   // Runs fn in the hook of absolute frame n (its input is seen from frame n+1).
   void InHook(int n, std::function<void()> fn) {
@@ -218,7 +219,11 @@ class GameHarness {
     if (!loopStart_ && g_->Mimenu) loopStart_ = frame;  // the objects exist from the first pass
     snaps_.push_back(TakeSnapshot(*g_, frame, LoopOf(frame)));
     calls_.push_back(platform::testing::LastFrameDrawCalls());
-    for (auto& s : scripts_) s(*this, frame);
+    // A script may register more scripts: walk by index, on a copy of each.
+    for (size_t i = 0; i < scripts_.size(); ++i) {
+      Script fn = scripts_[i];
+      fn(*this, frame);
+    }
     if ((stopAt_ && frame >= stopAt_) || (stopAtLoop_ && LoopOf(frame) >= stopAtLoop_) ||
         (stopWhen_ && stopWhen_(*this, frame)) || frame >= maxFrames)
       throw platform::testing::StopRun{};

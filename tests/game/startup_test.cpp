@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -268,7 +269,10 @@ TEST(Catalogue, ListsSeventyOneDistinctFilesWithTheirLoads) {
     const bool inSoundFolder = e.file.starts_with("sfx/") || e.file.starts_with("sfx2/");
     EXPECT_EQ(wav, e.kind == AssetKind::Sound) << e.file;
     EXPECT_EQ(inSoundFolder, wav) << e.file;
-    if (e.kind == AssetKind::Image) ++images, EXPECT_EQ(e.cells, 1) << e.file;
+    if (e.kind == AssetKind::Image) {
+      ++images;
+      EXPECT_EQ(e.cells, 1) << e.file;
+    }
     if (e.kind == AssetKind::Strip) ++strips;
     if (e.kind == AssetKind::Sound) ++sounds;
   }
@@ -401,6 +405,7 @@ TEST_F(StartupTest, AudioIsOpenedByPingAndChannelsComeCanal3ThenCanal1Canal2) {
   // Allocated channels are numbered in allocation order: canal3 was the first.
   const std::vector<std::pair<const platform::Channel*, int>> ids = {
       {&c3, 1}, {&r.canal1, 2}, {&r.canal2, 3}};
+  ASSERT_TRUE(r.beep);
   for (const auto& [ch, id] : ids) {
     platform::PlaySound(r.beep, *ch);
     ASSERT_EQ(pt::AudioLog().back().what, "play");
@@ -409,7 +414,21 @@ TEST_F(StartupTest, AudioIsOpenedByPingAndChannelsComeCanal3ThenCanal1Canal2) {
   }
 }
 
-TEST(StartupSilent, CompletesOnTheNullDriverWithEverySoundAndChannel) {
+TEST(StartupAudio, TheDeviceDriverIsStartedDuringTheStartup) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device that always opens
+  pt::Config c;
+  c.audio = pt::Audio::Device;
+  pt::Reset(c);
+  EXPECT_EQ(platform::AudioDriverName(), "");
+  auto g = std::make_unique<Quillon>();
+  Startup(*g);
+  EXPECT_EQ(platform::AudioDriverName(), "FreeAudio");
+  for (auto& [name, get] : SoundVariables()) EXPECT_TRUE(get(*g)) << name;
+  EXPECT_EQ(platform::ChannelPlaying(g->introgame.canal3), 0);
+  EXPECT_FALSE(pt::DisplayOpen());
+}
+
+TEST(StartupAudio, CompletesOnTheNullDriverWithEverySoundAndChannel) {
   pt::Config c;
   c.audio = pt::Audio::Null;
   pt::Reset(c);
@@ -422,6 +441,7 @@ TEST(StartupSilent, CompletesOnTheNullDriverWithEverySoundAndChannel) {
   EXPECT_NE(c3, g->readyM.canal1);
   EXPECT_NE(c3, g->readyM.canal2);
   EXPECT_NE(g->readyM.canal1, g->readyM.canal2);
+  ASSERT_TRUE(g->readyM.beep);
   platform::PlaySound(g->readyM.beep, g->readyM.canal1);
   EXPECT_EQ(platform::ChannelPlaying(g->readyM.canal1), 0);
   EXPECT_EQ(OpenedNames(), kLoadOrder);

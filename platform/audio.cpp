@@ -122,26 +122,36 @@ void Log(const char* what, const std::string& sound, const TChannel& ch) {
                                         ch.id, ch.allocated});
 }
 
-bool Convert(const detail::WaveData& wave, TSound& sound) {
+// Resamples to the device rate with 4-point Hermite interpolation, keeping the recording's exact
+// length (SDL's own stream converter drops the last few milliseconds of a resampled sound).
+void Convert(const detail::WaveData& wave, TSound& sound) {
   AudioState& a = A();
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(wave.channels),
-                                               wave.rate, AUDIO_F32SYS, 2, a.deviceRate);
-  if (!stream) return false;
-  bool ok = wave.samples.empty() ||
-            SDL_AudioStreamPut(stream, wave.samples.data(),
-                               static_cast<int>(wave.samples.size() * sizeof(std::int16_t))) == 0;
-  ok = ok && SDL_AudioStreamFlush(stream) == 0;
-  if (ok) {
-    const int bytes = SDL_AudioStreamAvailable(stream);
-    sound.frames.resize(static_cast<std::size_t>(bytes) / sizeof(float) / 2 * 2);
-    const int got = SDL_AudioStreamGet(stream, sound.frames.data(),
-                                       static_cast<int>(sound.frames.size() * sizeof(float)));
-    ok = got >= 0;
-    if (ok) sound.frames.resize(static_cast<std::size_t>(got) / sizeof(float) / 2 * 2);
+  const std::size_t inFrames = static_cast<std::size_t>(wave.frames());
+  const std::size_t outFrames = static_cast<std::size_t>(
+      (static_cast<unsigned long long>(inFrames) * static_cast<unsigned>(a.deviceRate) +
+       static_cast<unsigned>(wave.rate) / 2) / static_cast<unsigned>(wave.rate));
+  sound.frames.assign(outFrames * 2, 0.0f);
+  const std::size_t ch = static_cast<std::size_t>(wave.channels);
+  auto sample = [&](std::ptrdiff_t frame, std::size_t c) {
+    frame = std::clamp<std::ptrdiff_t>(frame, 0, static_cast<std::ptrdiff_t>(inFrames) - 1);
+    return static_cast<float>(wave.samples[static_cast<std::size_t>(frame) * ch + c]) / 32768.0f;
+  };
+  const double step = static_cast<double>(wave.rate) / a.deviceRate;
+  for (std::size_t i = 0; i < outFrames; ++i) {
+    const double pos = static_cast<double>(i) * step;
+    const auto i1 = static_cast<std::ptrdiff_t>(pos);
+    const float t = static_cast<float>(pos - static_cast<double>(i1));
+    for (std::size_t c = 0; c < 2; ++c) {
+      const std::size_t from = ch == 1 ? 0 : c;
+      const float y0 = sample(i1 - 1, from), y1 = sample(i1, from), y2 = sample(i1 + 1, from),
+                  y3 = sample(i1 + 2, from);
+      const float c1 = 0.5f * (y2 - y0);
+      const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+      const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+      sound.frames[i * 2 + c] = ((c3 * t + c2) * t + c1) * t + y1;
+    }
   }
-  SDL_FreeAudioStream(stream);
   sound.convertedFor = a.deviceSerial;
-  return ok;
 }
 
 bool RecorderPlaying(const TChannel& ch) {
@@ -161,7 +171,7 @@ Sound LoadSound(const std::string& url, int flags) {
   sound->name = url;
   sound->loop = (flags & 1) != 0;
   sound->lengthMs = static_cast<int>(static_cast<long long>(wave.frames()) * 1000 / wave.rate);
-  if (driver == Driver::Mixer && !Convert(wave, *sound)) return nullptr;
+  if (driver == Driver::Mixer) Convert(wave, *sound);
   if (driver == Driver::Recorder) {
     A().log.push_back(testing::AudioEvent{detail::PeekMillis(), testing::FrameCount(), "load", url, 0, false});
   }
@@ -251,6 +261,13 @@ void AudioHousekeeping() {
     a.active.erase(done, a.active.end());
   }
   // Released here, outside the lock and off the mixer's thread.
+}
+
+int DeviceRate() { return A().device ? A().deviceRate : 0; }
+
+int ConvertedFrames(const Sound& sound) {
+  const TSound& s = Deref(sound);
+  return s.convertedFor ? static_cast<int>(s.frames.size() / 2) : -1;
 }
 
 void ResetAudio() {

@@ -120,8 +120,9 @@ Port* Sample(int port) {
   Port& p = s.ports[static_cast<std::size_t>(port)];
   SDL_JoystickUpdate();
   if (!Attached(p)) {
-    // An unplugged pad reads centred with every button up.
+    // An unplugged pad reads centred and reports no press, like a port without a joystick.
     p.previous.fill(false);
+    p.hits.fill(0);
     return nullptr;
   }
   for (int b = 0; b < kButtons; ++b) {

@@ -51,6 +51,10 @@ void PumpEvents();
 void ResetAudio();
 // Frees channels that have finished (called once a frame).
 void AudioHousekeeping();
+// For tests: the rate of the open device (0 without one), and a sound's length as converted for
+// the mixer, in device frames (-1 when it was not converted).
+int DeviceRate();
+int ConvertedFrames(const Sound& sound);
 
 // Ends the program cleanly with status 0, as after a quit request.
 [[noreturn]] void QuitProgram();

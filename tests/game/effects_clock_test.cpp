@@ -1,0 +1,144 @@
+// Match clock: counting against the millisecond clock, carries, and the drawn layout.
+#include <string>
+#include <vector>
+
+#include "effects_fixture.h"
+#include "game/effects/Treloj.h"
+
+namespace effects_test {
+namespace {
+
+using namespace platform;
+
+class ClockTest : public EffectsTest {
+ protected:
+  void SetUp() override {
+    EffectsTest::SetUp();
+    LoadDigits();
+  }
+  void Set(int h, int m, int s) {
+    g->treloj.horas = h;
+    g->treloj.minutos = m;
+    g->treloj.segundos = s;
+  }
+  struct Shown { std::string image; float x; int blend; };
+  std::vector<Shown> Render() {
+    const std::size_t before = pt::CurrentDrawCalls().size();
+    quillon::temporizadorRender(*g, 253, 8);
+    std::vector<Shown> out;
+    for (auto& c : DrawnSince(before)) {
+      std::string name = c.image.substr(c.image.rfind('/') + 1);
+      out.push_back({name.substr(0, name.size() - 4), c.x, c.blend});
+      EXPECT_EQ(c.y, 8.0f);
+      EXPECT_EQ(c.scaleX, 0.4f);
+      EXPECT_EQ(c.scaleY, 0.4f);
+      EXPECT_EQ(c.handleX, 0.0f);
+    }
+    return out;
+  }
+};
+
+TEST_F(ClockTest, ResetZeroesAndArmsOneSecondAhead) {
+  for (int i = 0; i < 5; ++i) Flip(-1);
+  Set(3, 4, 5);
+  quillon::iniciarRelojaCero(*g);
+  EXPECT_EQ(g->treloj.horas, 0);
+  EXPECT_EQ(g->treloj.minutos, 0);
+  EXPECT_EQ(g->treloj.segundos, 0);
+  EXPECT_EQ(g->treloj.milise, MilliSecs() + 1000);
+}
+
+TEST_F(ClockTest, CountsOneSecondAtMostFromTheReading) {
+  auto& r = g->treloj;
+  r.milise = MilliSecs();
+  quillon::TemporizadorUpdate(*g);  // a reading equal to the deadline counts nothing
+  EXPECT_EQ(r.segundos, 0);
+  Flip(-1);
+  quillon::TemporizadorUpdate(*g);
+  EXPECT_EQ(r.segundos, 1);
+  EXPECT_EQ(r.milise, MilliSecs() + 1000);
+  quillon::TemporizadorUpdate(*g);
+  EXPECT_EQ(r.segundos, 1);
+
+  // A long standstill adds one second, and the next deadline counts from that update.
+  for (int i = 0; i < 600; ++i) Flip(-1);
+  const int now = MilliSecs();
+  quillon::TemporizadorUpdate(*g);
+  EXPECT_EQ(r.segundos, 2);
+  EXPECT_EQ(r.milise, now + 1000);
+
+  // At 60 frames a second every 61st update counts.
+  int updates = 0;
+  while (r.segundos == 2) {
+    Flip(-1);
+    quillon::TemporizadorUpdate(*g);
+    ++updates;
+  }
+  EXPECT_EQ(updates, 61);
+}
+
+TEST_F(ClockTest, CarriesInTheUpdateThatCounts) {
+  struct Case { int h, m, s, eh, em, es; };
+  for (const Case& c : {Case{0, 0, 9, 0, 0, 10}, Case{0, 0, 59, 0, 1, 0},
+                        Case{0, 59, 59, 1, 0, 0}, Case{99, 59, 59, 100, 0, 0},
+                        Case{0, 12, 58, 0, 12, 59}}) {
+    Set(c.h, c.m, c.s);
+    g->treloj.milise = MilliSecs() - 1;
+    quillon::TemporizadorUpdate(*g);
+    EXPECT_EQ(g->treloj.horas, c.eh) << c.h << ":" << c.m << ":" << c.s;
+    EXPECT_EQ(g->treloj.minutos, c.em) << c.h << ":" << c.m << ":" << c.s;
+    EXPECT_EQ(g->treloj.segundos, c.es) << c.h << ":" << c.m << ":" << c.s;
+  }
+}
+
+// Seconds first, then minutes, then hours, then the two colons. Digits are additive; a leading
+// zero takes the blending in force (for the seconds, what the caller left); colons alpha.
+TEST_F(ClockTest, LayoutAtTheGamesPosition) {
+  using S = std::vector<Shown>;
+  struct Case { int h, m, s, before; S shown; };
+  const int A = ALPHABLEND, L = LIGHTBLEND;
+  const Case cases[] = {
+      {0, 0, 0, A,
+       S{{"cero", 344, A}, {"cero", 358, L}, {"cero", 305, A}, {"cero", 319, L},
+         {"cero", 267, A}, {"cero", 281, L}, {"puntos", 293, A}, {"puntos", 331, A}}},
+      // A frame that shows a READY / START card leaves additive blending behind it.
+      {0, 0, 0, L,
+       S{{"cero", 344, L}, {"cero", 358, L}, {"cero", 305, A}, {"cero", 319, L},
+         {"cero", 267, A}, {"cero", 281, L}, {"puntos", 293, A}, {"puntos", 331, A}}},
+      {12, 34, 56, L,
+       S{{"cinco", 344, L}, {"seis", 358, L}, {"tres", 305, L}, {"cuatro", 319, L},
+         {"uno", 267, L}, {"dos", 281, L}, {"puntos", 293, A}, {"puntos", 331, A}}},
+      {7, 10, 9, A,
+       S{{"cero", 344, A}, {"nueve", 358, L}, {"uno", 305, L}, {"cero", 319, L},
+         {"cero", 267, A}, {"siete", 281, L}, {"puntos", 293, A}, {"puntos", 331, A}}},
+      {108, 0, 1, A,
+       S{{"cero", 344, A}, {"uno", 358, L}, {"cero", 305, A}, {"cero", 319, L},
+         {"uno", 267, L}, {"cero", 281, L}, {"ocho", 295, L}, {"puntos", 293, A},
+         {"puntos", 331, A}}},
+  };
+  for (const Case& c : cases) {
+    Set(c.h, c.m, c.s);
+    SetBlend(c.before);
+    SetAlpha(0.6f);
+    SetScale(2, 3);
+    auto shown = Render();
+    ASSERT_EQ(shown.size(), c.shown.size()) << c.h << ":" << c.m << ":" << c.s;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].image, c.shown[i].image) << c.h << ":" << c.m << ":" << c.s << " #" << i;
+      EXPECT_EQ(shown[i].x, c.shown[i].x) << c.h << ":" << c.m << ":" << c.s << " #" << i;
+      EXPECT_EQ(shown[i].blend, c.shown[i].blend) << c.h << ":" << c.m << ":" << c.s << " #" << i;
+    }
+    EXPECT_EQ(pt::CurrentDrawCalls().back().alpha, 0.6f);
+    EXPECT_EQ(GetBlend(), ALPHABLEND);
+    EXPECT_EQ(GetAlpha(), 0.6f);
+    float sx = 0, sy = 0;
+    GetScale(sx, sy);
+    EXPECT_EQ(sx, 1.0f);
+    EXPECT_EQ(sy, 1.0f);
+  }
+  // The scratch digit is left on the hours' last digit.
+  EXPECT_EQ(g->puntuacion.TempImage, g->puntuacion.ocho);
+}
+
+}  // namespace
+}  // namespace effects_test

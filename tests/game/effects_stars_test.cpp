@@ -1,0 +1,159 @@
+// Star layers: the fixed fill, one star's step and wraps, and what a pass draws and leaves.
+#include <vector>
+
+#include "effects_fixture.h"
+#include "game/effects/estrellasM.h"
+
+namespace effects_test {
+namespace {
+
+using namespace platform;
+using quillon::Testrellas;
+
+class StarsTest : public EffectsTest {
+ protected:
+  void SetUp() override {
+    EffectsTest::SetUp();
+    LoadStars();
+    Testrellas::crear(*g);
+    quillon::Testrellas2::crear(*g);
+  }
+  std::vector<std::shared_ptr<Testrellas>> Layer(int n) {
+    auto& list = n == 1 ? g->estrellasM.listaestrellas : g->estrellasM.listaestrellas2;
+    std::vector<std::shared_ptr<Testrellas>> out;
+    for (auto& s : Deref(list)) out.push_back(s);
+    return out;
+  }
+};
+
+TEST_F(StarsTest, FillIsTheSameFixedFieldOnEveryRun) {
+  auto l1 = Layer(1), l2 = Layer(2);
+  ASSERT_EQ(l1.size(), 101u);
+  ASSERT_EQ(l2.size(), 101u);
+  EXPECT_EQ(pt::RandomSteps(), 808);
+  struct Expect { float x, y; const std::shared_ptr<Testrellas>& s; };
+  for (const Expect& e : {Expect{268.15277f, 102.03030f, l1.front()},
+                          Expect{444.34222f, 71.693993f, l1[1]},
+                          Expect{388.3116f, 304.2423f, l1.back()},
+                          Expect{11.701596f, 386.01999f, l2.front()},
+                          Expect{487.3644f, 274.1685f, l2.back()}}) {
+    EXPECT_NEAR(e.s->posx, e.x, 1e-4);
+    EXPECT_NEAR(e.s->posy, e.y, 1e-4);
+  }
+  for (auto* layer : {&l1, &l2}) {
+    for (auto& s : *layer) {
+      EXPECT_EQ(s->img, g->estrellasM.estrella);
+      EXPECT_EQ(s->incrementox, 0.0f);
+      EXPECT_EQ(s->incrementoy, 0.0f);
+      EXPECT_GE(s->posx, 0.0f);
+      EXPECT_LT(s->posx, 640.0f);
+      EXPECT_GE(s->posy, 0.0f);
+      EXPECT_LT(s->posy, 480.0f);
+    }
+  }
+}
+
+TEST(StarStep, StrictWrapsDropTheOvershoot) {
+  struct Case { float x, y, dx, dy, ex, ey; };
+  const Case cases[] = {
+      {0.5f, 10, -1.5f, 0, 640, 10},   // -1.0 lands exactly on 640, not 639
+      {1.5f, 10, -1.5f, 0, 0, 10},     // exactly 0 is not wrapped
+      {0, 10, 0, 0, 0, 10},
+      {0, 10, -1.0f, 0, 640, 10},
+      {640, 10, -1.5f, 0, 638.5f, 10},
+      {639.5f, 10, 1.0f, 0, 0, 10},    // past the right edge comes back at 0
+      {640, 480, 0, 0, 640, 480},
+      {20, 1.0f, 0, -2.0f, 20, 480},
+      {20, 2.0f, 0, -2.0f, 20, 0},
+      {20, 479.5f, 0, 1.0f, 20, 0},
+      {0.5f, 0.5f, -1.0f, -1.0f, 640, 480},
+  };
+  for (const Case& c : cases) {
+    auto q = std::make_unique<quillon::Quillon>();
+    Testrellas s(*q);
+    s.posx = c.x;
+    s.posy = c.y;
+    s.moverEStrellas(c.dx, c.dy);
+    EXPECT_EQ(s.posx, c.ex) << c.x << "," << c.y << " by " << c.dx << "," << c.dy;
+    EXPECT_EQ(s.posy, c.ey) << c.x << "," << c.y << " by " << c.dx << "," << c.dy;
+  }
+}
+
+TEST(StarStep, StepsAreSinglePrecisionSums) {
+  auto q = std::make_unique<quillon::Quillon>();
+    Testrellas s(*q);
+  s.posx = 268.15277f;
+  for (int i = 0; i < 3; ++i) s.moverEStrellas(-1.5f, 0);
+  float expect = 268.15277f;
+  for (int i = 0; i < 3; ++i) expect = expect - 1.5f;
+  EXPECT_EQ(s.posx, expect);
+}
+
+// Both passes: layer 1 moved and drawn first, each star at its new place, at scale 0.4, additive,
+// with the alpha in force; one direction only; ALPHABLEND and scale 1 left, alpha untouched.
+TEST_F(StarsTest, PassesMoveAndDrawLayerOneThenLayerTwo) {
+  struct Pass { void (*run)(quillon::Quillon&); float d1x, d1y, d2x, d2y; };
+  for (const Pass& p : {Pass{quillon::EstrellasH, -1.5f, 0, -1.0f, 0},
+                        Pass{quillon::EstrellasV, 0, -2.0f, 0, -1.0f}}) {
+    auto l1 = Layer(1), l2 = Layer(2);
+    std::vector<float> x1, y1, x2, y2;
+    for (auto& s : l1) x1.push_back(s->posx), y1.push_back(s->posy);
+    for (auto& s : l2) x2.push_back(s->posx), y2.push_back(s->posy);
+    SetAlpha(0.5f);
+    SetBlend(SOLIDBLEND);
+    SetScale(3, 3);
+    const std::size_t before = pt::CurrentDrawCalls().size();
+    p.run(*g);
+    auto calls = DrawnSince(before);
+    ASSERT_EQ(calls.size(), 202u);
+    for (std::size_t i = 0; i < 202; ++i) {
+      const bool first = i < 101;
+      const std::size_t k = first ? i : i - 101;
+      auto& s = first ? l1[k] : l2[k];
+      const float ox = first ? x1[k] : x2[k], oy = first ? y1[k] : y2[k];
+      const float dx = first ? p.d1x : p.d2x, dy = first ? p.d1y : p.d2y;
+      // Away from the edges a step is a plain sum; one axis stays put.
+      if (ox + dx >= 0 && oy + dy >= 0) {
+        EXPECT_EQ(s->posx, ox + dx);
+        EXPECT_EQ(s->posy, oy + dy);
+      }
+      if (dx == 0) {
+        EXPECT_EQ(s->posx, ox);
+      }
+      if (dy == 0) {
+        EXPECT_EQ(s->posy, oy);
+      }
+      const auto& c = calls[i];
+      EXPECT_EQ(c.image, "incbin::gfx/star1.png");
+      EXPECT_EQ(c.frame, 0);
+      EXPECT_EQ(c.x, s->posx);
+      EXPECT_EQ(c.y, s->posy);
+      EXPECT_EQ(c.handleX, 0.0f);
+      EXPECT_EQ(c.handleY, 0.0f);
+      EXPECT_EQ(c.scaleX, 0.4f);
+      EXPECT_EQ(c.scaleY, 0.4f);
+      EXPECT_EQ(c.blend, LIGHTBLEND);
+      EXPECT_EQ(c.alpha, 0.5f);
+    }
+    EXPECT_EQ(GetBlend(), ALPHABLEND);
+    EXPECT_EQ(GetAlpha(), 0.5f);
+    float sx = 0, sy = 0;
+    GetScale(sx, sy);
+    EXPECT_EQ(sx, 1.0f);
+    EXPECT_EQ(sy, 1.0f);
+  }
+}
+
+TEST_F(StarsTest, StarAtTheLeftEdgeLeavesInOneFrameAndSlidesInFromTheRight) {
+  auto star = Layer(1).front();
+  star->posx = 0.5f;
+  std::vector<float> seen;
+  for (int i = 0; i < 3; ++i) {
+    quillon::EstrellasH(*g);
+    seen.push_back(star->posx);
+  }
+  EXPECT_EQ(seen, (std::vector<float>{640.0f, 638.5f, 637.0f}));
+}
+
+}  // namespace
+}  // namespace effects_test

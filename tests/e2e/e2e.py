@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""The real quillon binary in a real X window, driven only as a player would drive it.
+
+Xvfb with openbox, keys through xdotool, screenshots of the X screen through ImageMagick's
+`import`, sound captured by SDL's disk audio driver. One run: intro skipped with Space, main menu,
+one player, 7 points, READY / START, play with the left paddle held Up and Down, Escape, the pause
+menu, back to the main menu, Exit; the process must end with status 0 a little over 800 ms after
+the confirm.
+
+usage: e2e.py QUILLON_BINARY OUTPUT_DIR
+"""
+import array
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+W, H = 640, 480
+RATE = 48000  # the mixer's device format: 48 kHz, stereo, 32-bit float
+
+
+class Failure(Exception):
+    pass
+
+
+def free_display():
+    for n in range(90, 200):
+        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            return n
+    raise Failure("no free X display number")
+
+
+class Screen:
+    """A screenshot as rows of (r, g, b)."""
+
+    def __init__(self, path, env):
+        subprocess.run(["import", "-window", "root", path], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                             stdout=subprocess.PIPE).stdout
+        if len(raw) != W * H * 3:
+            raise Failure(f"{path}: expected a {W}x{H} screen, got {len(raw)} bytes of RGB")
+        self.path = path
+        self.raw = raw
+
+    def px(self, x, y):
+        i = (y * W + x) * 3
+        return self.raw[i], self.raw[i + 1], self.raw[i + 2]
+
+    def count(self, x0, y0, x1, y1, pred):
+        n = 0
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                if pred(*self.px(x, y)):
+                    n += 1
+        return n
+
+    def centroid(self, x0, y0, x1, y1, pred):
+        sx = sy = n = 0
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                if pred(*self.px(x, y)):
+                    sx += x
+                    sy += y
+                    n += 1
+        return (sx / n, sy / n, n) if n else (None, None, 0)
+
+
+def bright(r, g, b):
+    return max(r, g, b) >= 150
+
+
+def ball_red(r, g, b):
+    return r >= 150 and g <= 90 and b <= 110
+
+
+def paddle_green(r, g, b):
+    return g >= 140 and r <= 150 and b <= 120
+
+
+class Run:
+    def __init__(self, binary, out):
+        self.binary = binary
+        self.out = out
+        self.procs = []
+        self.checks = []
+        self.t0 = None
+        self.marks = {}
+
+    def check(self, ok, what, expected, seen, shot=None):
+        line = f"{'ok  ' if ok else 'FAIL'} {what}: expected {expected}; saw {seen}"
+        if shot is not None:
+            line += f" [{shot.path}]"
+        print(line, flush=True)
+        self.checks.append(ok)
+
+    def start_x(self):
+        n = free_display()
+        self.env = dict(os.environ)
+        self.env.update({"DISPLAY": f":{n}"})
+        for k in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY"):
+            self.env.pop(k, None)
+        xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{W}x{H}x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(xvfb)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                break
+            time.sleep(0.05)
+        else:
+            raise Failure("Xvfb did not start")
+        wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        time.sleep(0.7)
+
+    def key(self, *keys, mark=None):
+        if mark:
+            self.marks[mark] = time.monotonic() - self.t0
+        subprocess.run(["xdotool", "key", "--delay", "60", *keys], env=self.env, check=True)
+
+    def keydown(self, key):
+        subprocess.run(["xdotool", "keydown", key], env=self.env, check=True)
+
+    def keyup(self, key):
+        subprocess.run(["xdotool", "keyup", key], env=self.env, check=True)
+
+    def shot(self, name):
+        return Screen(os.path.join(self.out, name + ".png"), self.env)
+
+    def focus_game(self):
+        # openbox gives the new window focus; make sure before the first key.
+        for _ in range(50):
+            r = subprocess.run(["xdotool", "search", "--name", ".*"], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            wins = r.stdout.split()
+            if wins:
+                subprocess.run(["xdotool", "windowactivate", "--sync", wins[-1]], env=self.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                return
+            time.sleep(0.1)
+
+    def play(self):
+        audio = os.path.join(self.out, "audio.raw")
+        if os.path.exists(audio):
+            os.remove(audio)
+        env = dict(self.env)
+        env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
+        self.t0 = time.monotonic()
+        game = subprocess.Popen([self.binary], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        self.procs.append(game)
+        time.sleep(1.2)
+        self.focus_game()
+        if game.poll() is not None:
+            raise Failure(f"the game ended during its intro, status {game.returncode}: "
+                          f"{game.stdout.read().decode(errors='replace')}"
+                          f"{game.stderr.read().decode(errors='replace')}")
+        intro = self.shot("01-intro")
+        n = intro.count(0, 0, W, H, bright)
+        self.check(n > 2000, "the intro shows the maker's logo", "> 2000 bright pixels", n, intro)
+
+        time.sleep(0.6)
+        self.key("space", mark="skip")
+        time.sleep(1.3)  # the slide-out, then the main menu
+        menu = self.shot("02-menu")
+        n = menu.count(170, 35, 470, 135, bright)
+        self.check(n > 3000, "the title stands in the main menu", "> 3000 bright pixels in 170..470 x 35..135", n, menu)
+        lit = menu.count(75, 325, 225, 395, lambda r, g, b: r > 150 and g < 110 and b < 110)
+        self.check(lit > 300, "the one-player option is lit red", "> 300 red pixels", lit, menu)
+
+        self.key("Right", mark="move1")
+        time.sleep(0.6)
+        self.key("Left", mark="move2")
+        time.sleep(0.6)
+        self.key("space", mark="confirm1")  # one player
+        time.sleep(0.6)
+        self.key("space", mark="confirm7")  # 7 points
+        t_match = time.monotonic()
+        time.sleep(1.25)
+        ready = self.shot("03-ready")
+        n = ready.count(210, 215, 430, 265, bright)
+        self.check(n > 800, "a READY card stands at the centre", "> 800 bright pixels in 210..430 x 215..265", n, ready)
+        top = ready.px(200, 36)
+        self.check(top[2] > 120 and top[2] > top[0], "the top wall is blue", "blue > 120 and > red at (200, 36)", top, ready)
+        bottom = ready.px(200, 441)
+        self.check(bottom[0] > 120 and bottom[0] > bottom[2], "the bottom wall is red", "red > 120 and > blue at (200, 441)", bottom, ready)
+
+        # Play is released about 3.5 s after the match starts.
+        time.sleep(max(0.0, t_match + 3.75 - time.monotonic()))
+        before = self.shot("04-play-a")
+        self.keydown("Up")
+        time.sleep(0.25)
+        a = self.shot("05-play-b")
+        self.keyup("Up")
+        self.keydown("Down")
+        time.sleep(0.25)
+        b = self.shot("06-play-c")
+        self.keyup("Down")
+        field = (60, 50, 580, 430)
+        ax, ay, an = a.centroid(*field, ball_red)
+        bx, by, bn = b.centroid(*field, ball_red)
+        self.check(an > 40 and bn > 40, "the ball is drawn", "> 40 red ball pixels in each shot", (an, bn), b)
+        if an > 40 and bn > 40:
+            d = abs(ax - bx) + abs(ay - by)
+            self.check(d > 6, "the ball moves between two screenshots", "moved > 6 px",
+                       f"({ax:.0f},{ay:.0f}) -> ({bx:.0f},{by:.0f})", b)
+        paddle = (14, 40, 56, 440)
+        _, y0, n0 = before.centroid(*paddle, paddle_green)
+        _, y1, n1 = a.centroid(*paddle, paddle_green)
+        _, y2, n2 = b.centroid(*paddle, paddle_green)
+        if n0 and n1 and n2:
+            self.check(y1 < y0 - 20 and y2 > y1 + 20, "the left paddle follows Up, then Down",
+                       "up by > 20 px, then down by > 20 px", f"y {y0:.0f} -> {y1:.0f} -> {y2:.0f}", b)
+        else:
+            self.check(False, "the left paddle is drawn", "green paddle pixels", (n0, n1, n2), b)
+
+        self.key("Escape")
+        time.sleep(0.5)
+        pause = self.shot("07-pause")
+        back = pause.count(64, 240, 224, 264, bright)
+        cont = pause.count(384, 240, 544, 264, bright)
+        self.check(back > 150 and cont > 150, "the pause menu shows its two labels",
+                   "> 150 bright pixels in each label", (back, cont), pause)
+        self.key("space")  # the first option: back to the main menu
+        time.sleep(0.6)
+        menu2 = self.shot("08-menu-again")
+        n = menu2.count(170, 35, 470, 135, bright)
+        self.check(n > 3000, "back in the main menu", "the title", n, menu2)
+        self.key("Right")
+        time.sleep(0.5)
+        self.key("Right")
+        time.sleep(0.5)
+        t_exit = time.monotonic()
+        self.key("space")
+        try:
+            status = game.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.check(False, "the game ends after Exit", "exit within 10 s", "still running")
+            return audio
+        took = time.monotonic() - t_exit
+        self.check(status == 0, "the game ends with status 0", 0, status)
+        self.check(0.8 <= took <= 2.0, "it ends a little over 800 ms after the confirm",
+                   "0.8 to 2.0 s", f"{took:.2f} s")
+        return audio
+
+    def listen(self, audio):
+        if not os.path.exists(audio):
+            self.check(False, "sound was captured", audio, "no file")
+            return
+        data = array.array("f")
+        with open(audio, "rb") as f:
+            data.frombytes(f.read()[: (os.path.getsize(audio) // 8) * 8])
+
+        def rms(t0, t1):
+            i0, i1 = max(0, int(t0 * RATE) * 2), min(len(data), int(t1 * RATE) * 2)
+            if i1 <= i0:
+                return 0.0
+            s = sum(v * v for v in data[i0:i1])
+            return (s / (i1 - i0)) ** 0.5
+
+        # The capture starts with the audio device, at the start-up, about when the process does.
+        first = rms(0.0, 0.4)
+        self.check(first < 1e-4, "silence at the start", "RMS < 1e-4 over 0..0.4 s", f"{first:.2g}")
+        hum = rms(0.9, self.marks["skip"])
+        self.check(hum > 3e-4, "then the intro's hum", "RMS > 3e-4 until the skip", f"{hum:.2g}")
+        for m in ("move1", "move2"):
+            t = self.marks[m]
+            quiet, bell = rms(t - 0.25, t), rms(t + 0.02, t + 0.3)
+            self.check(bell > 0.02 and bell > 4 * quiet, f"a menu sound after the move at {t:.2f} s",
+                       "RMS > 0.02 and 4 x the moment before", f"{quiet:.3f} -> {bell:.3f}")
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(timeout=3)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    binary, out = sys.argv[1], sys.argv[2]
+    for tool in ("Xvfb", "openbox", "xdotool", "import", "convert"):
+        if shutil.which(tool) is None:
+            print(f"FAIL {tool} is not installed (tools/setup-debian installs it)")
+            return 1
+    os.makedirs(out, exist_ok=True)
+    run = Run(binary, out)
+    try:
+        run.start_x()
+        audio = run.play()
+        run.listen(audio)
+    except Failure as e:
+        print(f"FAIL {e}")
+        run.checks.append(False)
+    finally:
+        run.close()
+    failed = run.checks.count(False)
+    print(f"e2e: {len(run.checks) - failed} passed, {failed} failed")
+    return 1 if failed or not run.checks else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

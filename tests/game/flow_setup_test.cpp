@@ -1,0 +1,241 @@
+// The match set-up, the playing field, the maker's banner and the winner screen, run on their own
+// over a started-up game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/flow/Quillon.h"
+#include "game/startup/startup.h"
+#include "platform/platform.h"
+#include "platform/testing.h"
+
+namespace quillon {
+namespace {
+
+using namespace platform;
+namespace pt = platform::testing;
+
+struct FlowUnit : ::testing::Test {
+  std::unique_ptr<Quillon> g = std::make_unique<Quillon>();
+  void SetUp() override {
+    pt::Reset({});
+    Startup(*g);
+    Graphics(640, 480, 0, 60, 0);
+    g->Mimenu = std::make_unique<Tmenu>();
+    g->Minivel = std::make_unique<Tminivel>();
+    g->raqueta1 = std::make_unique<TRaqueta1>(*g);
+    g->raqueta2 = std::make_unique<TRaqueta2>(*g);
+    g->pelota = std::make_unique<Tball>(*g);
+    g->continuar = std::make_unique<Tpausar>();
+  }
+  void TearDown() override { EndGraphics(); }
+
+  std::vector<std::string> Drawn() const {
+    std::vector<std::string> out;
+    for (const auto& c : pt::CurrentDrawCalls()) out.push_back(c.image.substr(8));
+    return out;
+  }
+};
+
+TEST_F(FlowUnit, MatchSetUpResetsExactlyItsList) {
+  Quillon& q = *g;
+  q.seleccion = SeleccionMenuNivel;
+  q.salir = 1, q.Tantos = 21, q.Nplayers = 2, q.ScorePlayer1 = 5, q.ScorePlayer2 = 6;
+  q.pausarjuego = 1, q.abandono = 1, q.empezar = 1, q.lanzarReady = 0;
+  q.Mimenu->opcion = 3, q.Minivel->opcion = 4, q.continuar->opcion = 2;
+  q.Mimenu->pausa = q.Minivel->pausa = q.continuar->pausa = -5;
+  q.raqueta1->y = 100, q.raqueta2->y = 50;
+  Tball& b = *q.pelota;
+  b.bx = 10, b.by = 20, b.sx = 7, b.sy = -3, b.incremento = 2;
+  b.azarx = 0.5f, b.azary = 0.625f, b.ballframe = 7, b.timeframe = 123, b.dirframe = 1;
+  CrearOndaExpansiva(q, 100, 100, ColorOndaAzul);
+  ASSERT_EQ(CountList(q.twaveF.ListaO), 1);
+  q.testelaBola.pposx.assign(20, 77);
+  q.testelaBola.pposy.assign(20, 88);
+  q.treloj.segundos = 12, q.treloj.minutos = 3, q.treloj.horas = 1, q.treloj.milise = 777;
+  q.mdireccion = {1, 1, 9};
+  q.twaveF.lanzando = 1, q.twaveF.ondatiempo = 55, q.twaveF.ondatiempo2 = 2;
+  q.twaveF.PelotazoX = 1, q.twaveF.PelotazoY = 2, q.twaveF.PelotazoC = 4;
+  q.readyM.ReadyEstado = 5, q.readyM.escala = 0.5f, q.readyM.tempor = 9, q.readyM.Mtime = 10;
+  q.readyM.ReadyRender = 1, q.readyM.CrearAviso = 1, q.readyM.MitiempoPausa = 11;
+  const float starX = q.estrellasM.listaestrellas->First()->posx;
+  const int rnd = pt::RandomState();
+
+  const int before = MilliSecs();
+  iniciarJuego(q);
+  const int after = MilliSecs();
+
+  EXPECT_EQ(q.salir, 0);
+  EXPECT_EQ(q.Tantos, 7);
+  EXPECT_EQ(q.Nplayers, 1);
+  EXPECT_EQ(q.ScorePlayer1, 0);
+  EXPECT_EQ(q.ScorePlayer2, 0);
+  EXPECT_EQ(q.pausarjuego, 0);
+  EXPECT_EQ(q.abandono, 0);
+  EXPECT_EQ(q.empezar, 0);
+  EXPECT_EQ(q.lanzarReady, 1);
+  for (int* opcion : {&q.Mimenu->opcion, &q.Minivel->opcion, &q.continuar->opcion})
+    EXPECT_EQ(*opcion, 1);
+  for (int pausa : {q.Mimenu->pausa, q.Minivel->pausa, q.continuar->pausa}) {
+    EXPECT_GE(pausa, before + 160);
+    EXPECT_LE(pausa, after + 160);
+  }
+  EXPECT_FLOAT_EQ(q.raqueta1->y, 240);
+  EXPECT_FLOAT_EQ(q.raqueta1->x, 16);
+  EXPECT_FLOAT_EQ(q.raqueta2->y, 240);
+  EXPECT_FLOAT_EQ(q.raqueta2->x, 590);
+  EXPECT_FLOAT_EQ(b.bx, 300);
+  EXPECT_FLOAT_EQ(b.by, 240);
+  EXPECT_FLOAT_EQ(b.sx, -4);
+  EXPECT_FLOAT_EQ(b.sy, 4);
+  EXPECT_FLOAT_EQ(b.incremento, 0);
+  EXPECT_EQ(CountList(q.twaveF.ListaO), 0);
+  EXPECT_EQ(q.testelaBola.pposx, std::vector<int>(20, -30));
+  EXPECT_EQ(q.testelaBola.pposy, std::vector<int>(20, -30));
+
+  // Left alone.
+  EXPECT_EQ(q.seleccion, SeleccionMenuNivel);
+  EXPECT_FLOAT_EQ(b.azarx, 0.5f);
+  EXPECT_FLOAT_EQ(b.azary, 0.625f);
+  EXPECT_EQ(b.ballframe, 7);
+  EXPECT_EQ(b.timeframe, 123);
+  EXPECT_EQ(b.dirframe, 1);
+  EXPECT_EQ(q.treloj.segundos, 12);
+  EXPECT_EQ(q.treloj.minutos, 3);
+  EXPECT_EQ(q.treloj.horas, 1);
+  EXPECT_EQ(q.treloj.milise, 777);
+  EXPECT_EQ(q.mdireccion.horizontal, 1);
+  EXPECT_EQ(q.mdireccion.daleangulo, 1);
+  EXPECT_EQ(q.mdireccion.acambiar, 9);
+  EXPECT_EQ(q.twaveF.lanzando, 1);
+  EXPECT_EQ(q.twaveF.ondatiempo, 55);
+  EXPECT_EQ(q.twaveF.ondatiempo2, 2);
+  EXPECT_FLOAT_EQ(q.twaveF.PelotazoC, 4);
+  EXPECT_EQ(q.readyM.ReadyEstado, 5);
+  EXPECT_FLOAT_EQ(q.readyM.escala, 0.5f);
+  EXPECT_EQ(q.readyM.ReadyRender, 1);
+  EXPECT_EQ(q.readyM.CrearAviso, 1);
+  EXPECT_EQ(q.readyM.MitiempoPausa, 11);
+  EXPECT_FLOAT_EQ(q.estrellasM.listaestrellas->First()->posx, starX);
+  EXPECT_EQ(pt::RandomState(), rnd);
+  EXPECT_TRUE(pt::CurrentDrawCalls().empty());
+}
+
+TEST_F(FlowUnit, FieldDrawsBannerLabelsFieldAndDoubleGlow) {
+  struct Case {
+    int nplayers;
+    const char* right;  // nullptr: no right label
+  };
+  for (const Case& c : {Case{1, "gfx2/ledcomputer.png"}, Case{2, "gfx2/ledplayer2.png"},
+                        Case{3, nullptr}}) {
+    SCOPED_TRACE(c.nplayers);
+    Cls();
+    g->Nplayers = c.nplayers;
+    // The banner and labels take whatever blending and alpha are in force.
+    SetBlend(LIGHTBLEND);
+    SetAlpha(0.5f);
+    SetScale(2, 3);
+    DibujarCampo(*g);
+    std::vector<std::string> want = {"gfx2/brantomex.png", "gfx2/ledplayer1.png"};
+    if (c.right) want.push_back(c.right);
+    for (const char* s : {"gfx2/campo.png", "gfx2/glowcampo.png", "gfx2/glowcampo.png"})
+      want.push_back(s);
+    ASSERT_EQ(Drawn(), want);
+    const auto& calls = pt::CurrentDrawCalls();
+    struct Want {
+      float x, y, scale;
+      int blend;
+    };
+    std::vector<Want> wants = {{190, 450, 0.6f, LIGHTBLEND}, {30, 0, 0.4f, LIGHTBLEND}};
+    if (c.right) wants.push_back({460, 0, 0.4f, LIGHTBLEND});
+    wants.push_back({0, 0, 1, ALPHABLEND});
+    wants.push_back({0, 0, 1, LIGHTBLEND});
+    wants.push_back({0, 0, 1, LIGHTBLEND});
+    for (size_t i = 0; i < calls.size(); ++i) {
+      SCOPED_TRACE(calls[i].image);
+      EXPECT_FLOAT_EQ(calls[i].x, wants[i].x);
+      EXPECT_FLOAT_EQ(calls[i].y, wants[i].y);
+      EXPECT_FLOAT_EQ(calls[i].scaleX, wants[i].scale);
+      EXPECT_FLOAT_EQ(calls[i].scaleY, wants[i].scale);
+      EXPECT_EQ(calls[i].blend, wants[i].blend);
+      EXPECT_FLOAT_EQ(calls[i].alpha, 0.5f);
+      EXPECT_FLOAT_EQ(calls[i].handleX, 0);
+      EXPECT_FLOAT_EQ(calls[i].handleY, 0);
+      EXPECT_EQ(calls[i].frame, 0);
+    }
+    float sx = 0, sy = 0;
+    GetScale(sx, sy);
+    EXPECT_EQ(GetBlend(), ALPHABLEND);
+    EXPECT_FLOAT_EQ(sx, 1);
+    EXPECT_FLOAT_EQ(sy, 1);
+    EXPECT_FLOAT_EQ(GetAlpha(), 0.5f);
+  }
+}
+
+TEST_F(FlowUnit, MakersBannerRestoresOnlyTheScale) {
+  SetBlend(LIGHTBLEND);
+  SetAlpha(0.25f);
+  SetScale(1, 1);
+  LogoKivarLumosine(*g);
+  ASSERT_EQ(Drawn(), std::vector<std::string>{"gfx2/kivarlumosinegames.png"});
+  const auto& c = pt::CurrentDrawCalls()[0];
+  EXPECT_FLOAT_EQ(c.x, 190);
+  EXPECT_FLOAT_EQ(c.y, 420);
+  EXPECT_FLOAT_EQ(c.scaleX, 0.6f);
+  EXPECT_FLOAT_EQ(c.scaleY, 0.6f);
+  float sx = 0, sy = 0;
+  GetScale(sx, sy);
+  EXPECT_FLOAT_EQ(sx, 1);
+  EXPECT_FLOAT_EQ(sy, 1);
+  EXPECT_EQ(GetBlend(), LIGHTBLEND);
+  EXPECT_FLOAT_EQ(GetAlpha(), 0.25f);
+}
+
+TEST_F(FlowUnit, WinnerPlaqueStandsOnTheWinnersSideRightOnEqualScores) {
+  struct Case {
+    int p1, p2;
+    float x;
+  };
+  for (const Case& c : {Case{7, 3, 70}, Case{3, 7, 400}, Case{4, 4, 400}, Case{0, 0, 400}}) {
+    SCOPED_TRACE(std::to_string(c.p1) + ":" + std::to_string(c.p2));
+    Cls();
+    g->ScorePlayer1 = c.p1;
+    g->ScorePlayer2 = c.p2;
+    const float y1 = g->raqueta1->y, bx = g->pelota->bx;
+    const int sec = g->treloj.segundos, milise = g->treloj.milise;
+    Ganador(*g);
+    const auto names = Drawn();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "gfx/star1.png");
+    EXPECT_EQ(names.back(), "gfx2/youwinr.png");
+    const auto& plaque = pt::CurrentDrawCalls().back();
+    EXPECT_FLOAT_EQ(plaque.x, c.x);
+    EXPECT_FLOAT_EQ(plaque.y, 200);
+    EXPECT_EQ(plaque.blend, ALPHABLEND);
+    EXPECT_FLOAT_EQ(plaque.scaleX, 1);
+    EXPECT_FLOAT_EQ(plaque.scaleY, 1);
+    // The field, then the scores, the paddles and the clock, in that order.
+    auto at = [&](const std::string& n) {
+      return std::find(names.begin(), names.end(), n) - names.begin();
+    };
+    EXPECT_LT(at("gfx2/brantomex.png"), at("gfx2/raqueta1.png"));
+    EXPECT_LT(at("gfx2/glowcampo.png"), at("gfx2/raqueta1.png"));
+    EXPECT_LT(at("gfx2/raqueta1.png"), at("gfx2/raqueta2.png"));
+    EXPECT_LT(at("gfx2/raqueta2.png"), at("gfx2/puntos.png"));
+    EXPECT_EQ(std::find(names.begin(), names.end(), "gfx2/superpelota.png"), names.end());
+    EXPECT_FLOAT_EQ(g->raqueta1->y, y1);
+    EXPECT_FLOAT_EQ(g->pelota->bx, bx);
+    EXPECT_EQ(g->treloj.segundos, sec);
+    EXPECT_EQ(g->treloj.milise, milise);
+    float sx = 0, sy = 0;
+    GetScale(sx, sy);
+    EXPECT_EQ(GetBlend(), ALPHABLEND);
+    EXPECT_FLOAT_EQ(sx, 1);
+  }
+}
+
+}  // namespace
+}  // namespace quillon

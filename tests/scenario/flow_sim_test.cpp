@@ -1,0 +1,98 @@
+// tools/sim, run as a program: the script, the per-frame JSON lines and the frame capture.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSim = fs::path(QUILLON_BINARY_DIR) / "tools/sim/sim";
+
+// Runs the sim, answering its exit status and standard output lines.
+int RunSim(const std::string& args, std::vector<std::string>& lines) {
+  const std::string cmd = kSim.string() + " " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  std::string cur;
+  for (int c; (c = std::fgetc(p)) != EOF;) {
+    if (c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+    } else {
+      cur += static_cast<char>(c);
+    }
+  }
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The integer value of "key": in a flat JSON line.
+int Field(const std::string& line, const std::string& key) {
+  const auto at = line.find("\"" + key + "\":");
+  if (at == std::string::npos) return -999;
+  return std::stoi(line.substr(at + key.size() + 3));
+}
+
+TEST(FlowSim, ScriptDrivesTheGameAndEveryFrameIsTraced) {
+  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+  const fs::path dir = fs::temp_directory_path() / "quillon_flow_sim";
+  fs::create_directories(dir);
+  const fs::path script = dir / "s.script";
+  const fs::path png = dir / "menu.png";
+  fs::remove(png);
+  std::ofstream(script) << "# comment\n2 tap space\nloop:5 tap right\nloop:20 tap space\n"
+                           "loop:22 stop\n";
+  std::vector<std::string> lines;
+  ASSERT_EQ(RunSim("--script " + script.string() + " --print seleccion,Mimenu.opcion,Nplayers --png loop:21=" +
+                       png.string(),
+                   lines),
+            0);
+  ASSERT_FALSE(lines.empty());
+  // One line per frame, numbered from 1, the main loop's passes counted from its first frame.
+  std::map<int, std::string> byLoop;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(Field(lines[i], "frame"), static_cast<int>(i) + 1) << lines[i];
+    if (Field(lines[i], "loop") > 0) byLoop[Field(lines[i], "loop")] = lines[i];
+  }
+  ASSERT_EQ(byLoop.rbegin()->first, 22);
+  // Right at loop 5 comes before the menus' 200 ms are over: nothing moves.
+  EXPECT_EQ(Field(byLoop[5], "Mimenu.opcion"), 1);
+  EXPECT_EQ(Field(byLoop[19], "seleccion"), 1);
+  EXPECT_EQ(Field(byLoop[20], "seleccion"), 2);
+  EXPECT_EQ(Field(byLoop[20], "Nplayers"), 1);
+  std::ifstream in(png, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+TEST(FlowSim, UnknownVariablesAndBadScriptsAreRefused) {
+  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+  std::vector<std::string> lines;
+  EXPECT_EQ(RunSim("--print nosuchthing --frames 1", lines), 2);
+  const fs::path script = fs::temp_directory_path() / "quillon_flow_sim_bad.script";
+  std::ofstream(script) << "loop:x tap space\n";
+  EXPECT_EQ(RunSim("--script " + script.string(), lines), 2);
+}
+
+TEST(FlowSim, TheRunEndsWithTheGame) {
+  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+  const fs::path script = fs::temp_directory_path() / "quillon_flow_sim_exit.script";
+  std::ofstream(script) << "2 tap space\nloop:30 tap left\nloop:40 tap space\n";
+  std::vector<std::string> lines;
+  ASSERT_EQ(RunSim("--script " + script.string() + " --print salir", lines), 0);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(Field(lines[lines.size() - 2], "loop"), 40);
+  EXPECT_EQ(Field(lines[lines.size() - 2], "salir"), 1);
+  EXPECT_NE(lines.back().find("\"end\":true"), std::string::npos);
+}
+
+}  // namespace

@@ -86,7 +86,7 @@ class EffectsScenario : public ::testing::Test {
       static int up = 0, down = 0;
       int wantUp = 0, wantDown = 0;
       if (g.seleccion == quillon::SeleccionJuego && g.empezar && g.pelota && g.raqueta1 &&
-          hh.LoopOf(frame) < 1200) {
+          hh.LoopOf(frame) < 640) {
         const float ball = g.pelota->by + 12, pad = g.raqueta1->y + 32;
         wantUp = ball < pad - 6;
         wantDown = ball > pad + 6;
@@ -122,6 +122,13 @@ class EffectsScenario : public ::testing::Test {
     return 0;
   }
 
+  static void CheckRunReachesAMatchAndItsFirstGoal();
+  static void CheckIntroShowsTheLogoOverTheStars();
+  static void CheckStarFieldsScrollOnEveryScreen();
+  static void CheckWavesAtEveryImpact();
+  static void CheckClockShowsTheMatchTime();
+  static void CheckTrailFollowsTheBallAndSplitsAtTheGoal();
+
   static GameHarness* h;
   static std::vector<Extra>* extra;
   static std::vector<std::pair<float, float>>* starts;
@@ -133,14 +140,14 @@ std::vector<Extra>* EffectsScenario::extra = nullptr;
 std::vector<std::pair<float, float>>* EffectsScenario::starts = nullptr;
 int EffectsScenario::firstGoal = 0;
 
-TEST_F(EffectsScenario, RunReachesAMatchAndItsFirstGoal) {
+void EffectsScenario::CheckRunReachesAMatchAndItsFirstGoal() {
   ASSERT_EQ(h->LoopStart(), kIntroFrames + 1);
   EXPECT_EQ(h->AtLoop(4).seleccion, quillon::SeleccionJuego);
   ASSERT_GT(firstGoal, 0);
   ASSERT_GT(FirstPlayFrame(), 0);
 }
 
-TEST_F(EffectsScenario, IntroShowsTheLogoOverTheStars) {
+void EffectsScenario::CheckIntroShowsTheLogoOverTheStars() {
   EXPECT_TRUE(h->DrawCalls(1).empty());
   for (int f = 2; f <= 21; ++f) {
     const auto& calls = h->DrawCalls(f);
@@ -182,7 +189,7 @@ TEST_F(EffectsScenario, IntroShowsTheLogoOverTheStars) {
 
 // Every screen with stars starts with one pass over the same 202 stars: upward in the main menu,
 // leftward in the match-length menu and the match.
-TEST_F(EffectsScenario, StarFieldsScrollOnEveryScreen) {
+void EffectsScenario::CheckStarFieldsScrollOnEveryScreen() {
   const int last = h->FramesRun();
   for (int f = h->LoopStart() + 1; f <= last; ++f) {
     const auto& calls = h->DrawCalls(f);
@@ -206,7 +213,7 @@ TEST_F(EffectsScenario, StarFieldsScrollOnEveryScreen) {
 
 // Every paddle or wall impact gets a wave within the burst spacing; every wave appears at the
 // request standing at its spawn, in its colour, and grows one cell a frame to its end.
-TEST_F(EffectsScenario, WavesAtEveryImpact) {
+void EffectsScenario::CheckWavesAtEveryImpact() {
   std::vector<int> impacts;
   std::map<std::string, int> kinds;
   for (const char* s : {"incbin::sfx2/ping.wav", "incbin::sfx2/pong.wav", "incbin::sfx2/rebote.wav"}) {
@@ -256,7 +263,7 @@ TEST_F(EffectsScenario, WavesAtEveryImpact) {
   }
 }
 
-TEST_F(EffectsScenario, ClockShowsTheMatchTime) {
+void EffectsScenario::CheckClockShowsTheMatchTime() {
   const int play = FirstPlayFrame();
   bool cardSeen = false, beforeCards = false;
   for (int f = MatchStart(); f <= h->FramesRun(); ++f) {
@@ -293,7 +300,7 @@ TEST_F(EffectsScenario, ClockShowsTheMatchTime) {
   EXPECT_EQ(secs, 1 + (h->FramesRun() - play) / 61);
 }
 
-TEST_F(EffectsScenario, TrailFollowsTheBallAndSplitsAtTheGoal) {
+void EffectsScenario::CheckTrailFollowsTheBallAndSplitsAtTheGoal() {
   const int play = FirstPlayFrame();
   for (int f = MatchStart(); f < play; ++f) {
     for (const auto& c : h->DrawCalls(f)) EXPECT_NE(c.image, kTrail) << f;
@@ -337,6 +344,22 @@ TEST_F(EffectsScenario, TrailFollowsTheBallAndSplitsAtTheGoal) {
     EXPECT_EQ(gaps, 1) << "frame goal+" << k;
     EXPECT_EQ(at, k) << "frame goal+" << k;
   }
+}
+
+// One run of the whole game serves every check: it is long, so it is made once.
+TEST_F(EffectsScenario, IntroAndStarFields) {
+  CheckRunReachesAMatchAndItsFirstGoal();
+  if (HasFatalFailure()) return;
+  CheckIntroShowsTheLogoOverTheStars();
+  CheckStarFieldsScrollOnEveryScreen();
+}
+
+TEST_F(EffectsScenario, WavesClockAndTrailInTheMatch) {
+  CheckRunReachesAMatchAndItsFirstGoal();
+  if (HasFatalFailure()) return;
+  CheckWavesAtEveryImpact();
+  CheckClockShowsTheMatchTime();
+  CheckTrailFollowsTheBallAndSplitsAtTheGoal();
 }
 
 }  // namespace

@@ -202,20 +202,21 @@ const int kBallShift[kBallCells] = {0, 0, 1, 1, 1, 1, 2, 1, 0, 0};
 
 // The cage: an upright and a level band through a point that travels from the upper left to
 // the lower right; -1 where a cell shows no band.
-double CageOffset(int cell) { return cell >= 2 && cell <= 8 ? (cell - 5) * 2.5 : -100; }
+double CageOffset(int cell) { return cell >= 2 && cell <= 8 ? (cell - 5) * 2.2 : -100; }
 
 struct BallCell {
   Canvas ball;
   Canvas light;  // what the glow strip blurs: dark red sphere, green ring and bands
 };
 
-// Coverage of the sphere and of the bands at one pixel, by supersampling.
-BallCell DrawBallCell(int cell, double bandScale) {
+// One cell of the ball. The bands are green wherever they lie over the sphere; `clear` sets how
+// see-through they are, most in the middle of the ball and least toward its rim.
+BallCell DrawBallCell(int cell, double clear) {
   const double cx = kBallX + kBallShift[cell];
   const double cy = kBallY;
   const double off = CageOffset(cell);
-  const double bandX = cx + 0.5 + off, bandY = cy + off;
-  const double halfUpright = 1.0 * bandScale, halfLevel = 1.5 * bandScale;
+  const double bandX = cx + 0.7 + off, bandY = cy + 0.08 + off;
+  const double halfUpright = 1.0, halfLevel = 1.5;
   const double ringInner = kBallRadius - 1.6;
   BallCell out{Canvas(kBallCell, kBallCell), Canvas(kBallCell, kBallCell)};
   const int n = 8;
@@ -243,25 +244,27 @@ BallCell DrawBallCell(int cell, double bandScale) {
       const double z = std::sqrt(std::max(0.0, 1 - u * u - v * v));
       const double lambert = Clamp01(0.62 * u - 0.62 * v + 0.48 * z);
       const Rgb shadow{30, 18, 120}, red{228, 28, 44}, highlight{255, 170, 160};
-      Rgb sphere = lambert < 0.55 ? Mix(shadow, red, lambert / 0.55) : Mix(red, highlight, (lambert - 0.55) / 0.45);
-      const Rgb ringColour{205, 255, 60}, bandColour{70, 255, 90};
+      const Rgb sphere =
+          lambert < 0.55 ? Mix(shadow, red, lambert / 0.55) : Mix(red, highlight, (lambert - 0.55) / 0.45);
+      const Rgb ringColour{205, 255, 60}, bandColour{60, 255, 90};
       const double sphereShare = (disc - ring - band) / total;
       const double ringShare = ring / total;
       const double bandShare = band / total;
-      // The bands are see-through where they cross the sphere.
-      const double bandAlpha = 0.42;
+      const double rim = Length(c) / ringInner;
+      const double bandAlpha = 1 - clear * (1 - 0.7 * rim * rim);
       const double alpha = sphereShare + ringShare + bandShare * bandAlpha;
       if (alpha <= 0) continue;
       double* p = out.ball.at(x, y);
-      p[0] = (sphere.r * sphereShare + ringColour.r * ringShare + bandColour.r * bandShare * bandAlpha) / 255;
-      p[1] = (sphere.g * sphereShare + ringColour.g * ringShare + bandColour.g * bandShare * bandAlpha) / 255;
-      p[2] = (sphere.b * sphereShare + ringColour.b * ringShare + bandColour.b * bandShare * bandAlpha) / 255;
+      const double b = bandShare * bandAlpha;
+      p[0] = (sphere.r * sphereShare + ringColour.r * ringShare + bandColour.r * b) / 255;
+      p[1] = (sphere.g * sphereShare + ringColour.g * ringShare + bandColour.g * b) / 255;
+      p[2] = (sphere.b * sphereShare + ringColour.b * ringShare + bandColour.b * b) / 255;
       p[3] = alpha;
       double* q = out.light.at(x, y);
       const Rgb darkRed{150, 14, 24}, green{80, 255, 70};
-      q[0] = (darkRed.r * sphereShare + green.r * (ringShare + bandShare * bandAlpha)) / 255;
-      q[1] = (darkRed.g * sphereShare + green.g * (ringShare + bandShare * bandAlpha)) / 255;
-      q[2] = (darkRed.b * sphereShare + green.b * (ringShare + bandShare * bandAlpha)) / 255;
+      q[0] = (darkRed.r * sphereShare + green.r * (ringShare + b)) / 255;
+      q[1] = (darkRed.g * sphereShare + green.g * (ringShare + b)) / 255;
+      q[2] = (darkRed.b * sphereShare + green.b * (ringShare + b)) / 255;
       q[3] = alpha;
     }
   }
@@ -330,18 +333,18 @@ void MakeBall(const std::string& outDir) {
   std::vector<Canvas> glows;
   double glowMax = 0;
   for (int cell = 0; cell < kBallCells; ++cell) {
-    // The bands look thinner away from the middle of the ball; pick the width that comes closest
-    // to the cell's opaque count, then settle the last few pixels.
-    double bestScale = 1;
+    // How see-through the bands are decides the cell's opaque count: take the clearness that
+    // comes closest to it, then settle the last few pixels.
+    double bestClear = 0;
     int bestGap = 1 << 30;
     if (CageOffset(cell) > -50) {
-      for (int i = 0; i <= 60; ++i) {
-        const double scale = 0.2 + i * 0.02;
-        const int gap = std::abs(CountOpaque(DrawBallCell(cell, scale).ball) - kBallOpaque[cell]);
-        if (gap < bestGap) bestGap = gap, bestScale = scale;
+      for (int i = 0; i <= 200; ++i) {
+        const double clear = i * 0.005;
+        const int gap = std::abs(CountOpaque(DrawBallCell(cell, clear).ball) - kBallOpaque[cell]);
+        if (gap < bestGap) bestGap = gap, bestClear = clear;
       }
     }
-    BallCell bc = DrawBallCell(cell, bestScale);
+    BallCell bc = DrawBallCell(cell, bestClear);
     if (cell == 0) EnforceOpaque(bc.ball, cell0);
     else SettleOpaqueCount(bc.ball, kBallOpaque[cell]);
     DrawOver(strip, bc.ball, cell * kBallCell, 0);

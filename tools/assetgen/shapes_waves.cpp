@@ -16,7 +16,9 @@ constexpr int kCell = 100;
 constexpr int kCells = 25;
 constexpr double kCentre = 50.0;
 
-double RingRadius(int cell) { return cell == 0 ? 0.0 : 0.94 + 1.78 * cell; }
+// Grows evenly by 1.78 px a cell; the first ring sits a little wider than the line through the
+// others would put it.
+double RingRadius(int cell) { return cell == 0 ? 0.0 : (cell == 1 ? 2.8 : 0.94 + 1.78 * cell); }
 
 // Width of the ring's opaque band, by cell: the line thickens as it grows, then thins out before
 // it blurs away.

@@ -247,7 +247,8 @@ TEST(Sounds, TrailingChunksAreWellFormed) {
     const Chunk& list = w.chunks[2];
     EXPECT_EQ(Id(w.bytes, list.body), "INFO");
     size_t at = list.body + 4;
-    while (at + 8 <= list.body + list.size) at += 8 + U32(w.bytes, at + 4) + U32(w.bytes, at + 4) % 2;
+    while (at + 8 <= list.body + list.size)
+      at += 8 + U32(w.bytes, at + 4) + U32(w.bytes, at + 4) % 2;
     EXPECT_EQ(at, list.body + list.size);
   }
   // The goal sound's sampler chunk marks the whole recording as one forward loop.
@@ -288,8 +289,8 @@ TEST(Sounds, PeaksAndTheirTimes) {
     double db, dbTol, time, timeTol;
   };
   const Row rows[] = {
-      {"sfx2/ping.wav", -0.6, 0.2, 0.089, 0.002},  {"sfx/menu.wav", 0.0, 0.1, 0.013, 0.002},
-      {"sfx2/gol.wav", 0.0, 0.1, 0.100, 0.01},     {"sfx/enter.wav", -1.9, 0.2, 0.065, 0.002},
+      {"sfx2/ping.wav", -0.6, 0.2, 0.089, 0.002},     {"sfx/menu.wav", 0.0, 0.1, 0.013, 0.002},
+      {"sfx2/gol.wav", 0.0, 0.1, 0.100, 0.01},        {"sfx/enter.wav", -1.9, 0.2, 0.065, 0.002},
       {"sfx2/rebote.wav", -0.9, 0.2, 0.0005, 0.0005}, {"sfx2/bonus3.wav", -8.0, 0.3, 0.020, 0.005},
   };
   for (const Row& r : rows) {
@@ -369,7 +370,8 @@ TEST(Sounds, PaddleHitBoomsThenRumbles) {
   // The body: a low tone near 86 Hz with partials up to 300 Hz and a ring near 850 Hz, 18 dB down.
   EXPECT_NEAR(Strongest(w, x, 0.0, 0.15, 40, 1000, 1.0), 86, 2);
   EXPECT_NEAR(Relative(w, x, 0.0, 0.15, 850, 86), -18, 3);
-  for (double partial : {172.0, 258.0, 301.0}) EXPECT_GT(Relative(w, x, 0.0, 0.15, partial, 86), -24);
+  for (double partial : {172.0, 258.0, 301.0})
+    EXPECT_GT(Relative(w, x, 0.0, 0.15, partial, 86), -24);
   // The attack: in the first 50 ms far more of the energy lies between 150 Hz and 1 kHz.
   auto bandShare = [&](double t0, double t1) {
     double band = 0, all = 0;
@@ -525,7 +527,8 @@ TEST(Sounds, ReadyBeepIsADeepA) {
   std::vector<std::pair<double, double>> peaks;  // magnitude, frequency
   for (double f = 40; f < 1000; f += 1) {
     const double m = Tone(w, x, 0.0, 0.3, f);
-    if (m > Tone(w, x, 0.0, 0.3, f - 1) && m >= Tone(w, x, 0.0, 0.3, f + 1)) peaks.emplace_back(m, f);
+    if (m > Tone(w, x, 0.0, 0.3, f - 1) && m >= Tone(w, x, 0.0, 0.3, f + 1))
+      peaks.emplace_back(m, f);
   }
   std::sort(peaks.rbegin(), peaks.rend());
   ASSERT_GE(peaks.size(), 4u);

@@ -20,8 +20,8 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
 WavChunk InfoList(const std::string& name) {
   WavChunk chunk{"LIST", {}};
   PutText(chunk.body, "INFO");
-  for (const auto& [id, text] : {std::pair<std::string, std::string>{"INAM", name},
-                                 {"ISFT", "Quillon asset generator"}}) {
+  for (const auto& [id, text] :
+       {std::pair<std::string, std::string>{"INAM", name}, {"ISFT", "Quillon asset generator"}}) {
     const std::uint32_t size = static_cast<std::uint32_t>(text.size() + 1);
     PutText(chunk.body, id);
     Put32(chunk.body, size);
@@ -35,21 +35,21 @@ WavChunk InfoList(const std::string& name) {
 // A sampler chunk with one forward loop over the whole recording.
 WavChunk WholeLoop(int rate, int frames) {
   WavChunk chunk{"smpl", {}};
-  Put32(chunk.body, 0);                                        // manufacturer
-  Put32(chunk.body, 0);                                        // product
+  Put32(chunk.body, 0);                                              // manufacturer
+  Put32(chunk.body, 0);                                              // product
   Put32(chunk.body, static_cast<std::uint32_t>(1000000000 / rate));  // sample period, ns
-  Put32(chunk.body, 60);                                       // unity note
-  Put32(chunk.body, 0);                                        // pitch fraction
-  Put32(chunk.body, 0);                                        // SMPTE format
-  Put32(chunk.body, 0);                                        // SMPTE offset
-  Put32(chunk.body, 1);                                        // loops
-  Put32(chunk.body, 0);                                        // sampler data
-  Put32(chunk.body, 0);                                        // cue point
-  Put32(chunk.body, 0);                                        // forward
-  Put32(chunk.body, 0);                                        // first frame
-  Put32(chunk.body, static_cast<std::uint32_t>(frames - 1));   // last frame
-  Put32(chunk.body, 0);                                        // fraction
-  Put32(chunk.body, 0);                                        // play count: endless
+  Put32(chunk.body, 60);                                             // unity note
+  Put32(chunk.body, 0);                                              // pitch fraction
+  Put32(chunk.body, 0);                                              // SMPTE format
+  Put32(chunk.body, 0);                                              // SMPTE offset
+  Put32(chunk.body, 1);                                              // loops
+  Put32(chunk.body, 0);                                              // sampler data
+  Put32(chunk.body, 0);                                              // cue point
+  Put32(chunk.body, 0);                                              // forward
+  Put32(chunk.body, 0);                                              // first frame
+  Put32(chunk.body, static_cast<std::uint32_t>(frames - 1));         // last frame
+  Put32(chunk.body, 0);                                              // fraction
+  Put32(chunk.body, 0);                                              // play count: endless
   return chunk;
 }
 

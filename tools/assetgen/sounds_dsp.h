@@ -23,8 +23,8 @@ class Rng {
  public:
   explicit Rng(std::uint64_t seed) : state_(seed) {}
   std::uint64_t Next();
-  double Uniform();           // [0, 1)
-  double Bipolar();           // [-1, 1)
+  double Uniform();  // [0, 1)
+  double Bipolar();  // [-1, 1)
   double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
 
  private:

@@ -58,12 +58,13 @@ Recording NeonHum() {
   constexpr double kRate = 44100;
   constexpr int kFrames = 272692;
   constexpr int kSilent = 29300;
+  constexpr double kHumDb = -41.0;  // the steady level, between the flares
   const double on = kSilent / kRate;
   const double end = kFrames / kRate;
 
   // The buzz: mains-driven, so a 100 Hz series, strongest in its first five partials.
-  static constexpr double kWeights[] = {1.0, 0.85, 0.7, 0.55, 0.5, 0.2, 0.15, 0.1, 0.08, 0.06,
-                                        0.05, 0.04};
+  static constexpr double kWeights[] = {1.0,  0.85, 0.7,  0.55, 0.5,  0.2,
+                                        0.15, 0.1,  0.08, 0.06, 0.05, 0.04};
   constexpr int kPartials = sizeof(kWeights) / sizeof(kWeights[0]);
   double power = 0.0;
   for (double w : kWeights) power += w * w / 2.0;
@@ -79,7 +80,8 @@ Recording NeonHum() {
   static constexpr Blip kStrike[] = {{0.0, 0.035}, {0.07, 0.1}, {0.15, 0.2}, {0.24, 10.0}};
   auto lit = [&](double u) {
     double g = 0.0;
-    for (const Blip& b : kStrike) g = std::max(g, Ramp(u - b.from, 0.004) * (1.0 - Ramp(u - b.to, 0.006)));
+    for (const Blip& b : kStrike)
+      g = std::max(g, Ramp(u - b.from, 0.004) * (1.0 - Ramp(u - b.to, 0.006)));
     return g;
   };
 
@@ -88,9 +90,10 @@ Recording NeonHum() {
     const double t = i / kRate;
     const double u = t - on;
     double buzz = 0.0;
-    for (int h = 0; h < kPartials; ++h) buzz += kWeights[h] * SinCycles((h + 1) * 100.0 * u + 0.07 * h * h);
+    for (int h = 0; h < kPartials; ++h)
+      buzz += kWeights[h] * SinCycles((h + 1) * 100.0 * u + 0.07 * h * h);
     const double rise = DbToGain(-14.0 * (1.0 - Ramp(u, 0.33)));
-    const double db = -41.0 + 4.0 * Tanh(0.5 * wander[i]);  // stays within -45 to -37
+    const double db = kHumDb + 4.0 * Tanh(0.5 * wander[i]);  // stays within 4 dB of it
     hum[i] = lit(u) * rise * fade.Gain(t) * DbToGain(db) * (1.0 + 0.12 * flicker[i]) * unit * buzz;
   }
 
@@ -133,12 +136,14 @@ Recording NeonHum() {
   // In the middle the tube itself flares: its buzz brightens under the crackle.
   for (const Flare& f : kFlares) {
     const auto [a, b] = span(f);
-    for (int i = a; i < b; ++i) mid.flares[i] += flareShape(f, i / kRate) * 0.8 * hum[i] / DbToGain(-41.0);
+    for (int i = a; i < b; ++i)
+      mid.flares[i] += flareShape(f, i / kRate) * 0.8 * hum[i] / DbToGain(kHumDb);
   }
   // Each flare gets the gain that lifts the 100 ms around it to its level.
   for (const Flare& f : kFlares) {
     const auto [a, b] = span(f);
-    const int wa = static_cast<int>((f.at - 0.05) * kRate), wb = static_cast<int>((f.at + 0.05) * kRate);
+    const int wa = static_cast<int>((f.at - 0.05) * kRate),
+              wb = static_cast<int>((f.at + 0.05) * kRate);
     double flareEnergy = 0.0, restEnergy = 0.0;
     for (int i = wa; i < wb; ++i) {
       const double rest = hum[i] + mid.steady[i];
@@ -177,11 +182,11 @@ Recording ReadyBeep() {
   struct Partial {
     double freq, gain, spread, fade;  // fade: extra dB lost per second
   };
-  static constexpr Partial kPartials[] = {
-      {55.0, 1.0, 1.0, 0.0},   {110.0, 0.85, 0.8, 6.0},  {165.0, 0.25, 1.3, 14.0},
-      {220.0, 0.7, 0.9, 12.0}, {330.0, 0.2, 1.4, 20.0},  {440.0, 0.55, 1.1, 18.0},
-      {660.0, 0.12, 1.5, 30.0}, {880.0, 0.15, 1.2, 30.0}};
-  const DbCurve level{{0.003, -1.0}, {kCrest, 0.0}, {0.1, -6.0}, {0.25, -15.0}, {0.45, -26.0},
+  static constexpr Partial kPartials[] = {{55.0, 1.0, 1.0, 0.0},    {110.0, 0.85, 0.8, 6.0},
+                                          {165.0, 0.25, 1.3, 14.0}, {220.0, 0.7, 0.9, 12.0},
+                                          {330.0, 0.2, 1.4, 20.0},  {440.0, 0.55, 1.1, 18.0},
+                                          {660.0, 0.12, 1.5, 30.0}, {880.0, 0.15, 1.2, 30.0}};
+  const DbCurve level{{0.003, -1.0}, {kCrest, 0.0}, {0.1, -6.0},  {0.25, -15.0}, {0.45, -26.0},
                       {0.55, -30.0}, {0.65, -26.5}, {0.8, -33.0}, {0.95, -43.0}, {1.03, -62.0}};
   auto render = [&](double spread, Signal& out) {
     for (int i = 0; i < silentFrom; ++i) {

@@ -16,8 +16,8 @@ Recording MenuBell() {
   constexpr double kStrike = 0.013;  // every partial crests together here
   Recording rec{44100, {Signal(kFrames, 0.0)}};
   Signal& out = rec.channels[0];
-  const DbCurve main{{0.005, -0.4}, {kStrike, 0.0}, {0.1, -10.8}, {0.2, -19.6}, {0.3, -28.5},
-                     {0.4, -38.0}};
+  const DbCurve main{{0.005, -0.4}, {kStrike, 0.0}, {0.1, -10.8},
+                     {0.2, -19.6},  {0.3, -28.5},   {0.4, -38.0}};
   const double length = kFrames / kRate;
   for (int i = 0; i < kFrames; ++i) {
     const double t = i / kRate;

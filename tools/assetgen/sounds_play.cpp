@@ -49,8 +49,8 @@ Recording PaddleHit() {
   }
   // Put a crest of the low tone on the loudest moment.
   const double shift = -phase[static_cast<int>(kPeakTime * kRate)];
-  const DbCurve bodyLevel{{0.0, -12.0}, {0.02, -8.0}, {0.045, -3.0}, {0.076, -0.9}, {kPeakTime, 0.0},
-                          {0.102, -0.9}, {0.12, -0.9}, {0.145, -1.5}};
+  const DbCurve bodyLevel{{0.0, -12.0},     {0.02, -8.0},  {0.045, -3.0}, {0.076, -0.9},
+                          {kPeakTime, 0.0}, {0.102, -0.9}, {0.12, -0.9},  {0.145, -1.5}};
   const double ringGain = DbToGain(-18.0);
   for (int i = 0; i < kFrames; ++i) {
     const double t = i / kRate;
@@ -102,7 +102,7 @@ Recording PaddleHit() {
   // Tail: a rumble of low noise around the body's pitch, swelling once and dying unevenly.
   {
     Signal low = SmoothNoise(0x52554D42, kFrames, kRate, 60.0);  // "RUMB"
-    Rng rng(0x5441494C);                                           // "TAIL"
+    Rng rng(0x5441494C);                                         // "TAIL"
     Biquad bp = Biquad::BandPass(kRate, 86.0, 3.0);
     Biquad lp1 = Biquad::LowPass(kRate, 220.0, 0.7), lp2 = Biquad::LowPass(kRate, 220.0, 0.7);
     Biquad hp = Biquad::HighPass(kRate, 35.0, 0.7);
@@ -121,9 +121,9 @@ Recording PaddleHit() {
     const Signal flutter = SmoothNoise(0x52524F55, kFrames, kRate, 18.0);
     for (int i = 0; i < kFrames; ++i) tail[i] *= std::max(0.0, 1.0 + 0.3 * flutter[i]);
     Normalise(tail, kRate, 0.1);
-    const DbCurve tailLevel{{0.15, -28.0}, {0.2, -22.0}, {0.3, -16.5}, {0.375, -14.0}, {0.45, -15.0},
-                            {0.6, -18.0}, {0.8, -24.0}, {1.0, -33.0}, {1.25, -37.5}, {1.5, -41.0},
-                            {1.8, -48.5}, {2.155, -59.0}};
+    const DbCurve tailLevel{{0.15, -28.0}, {0.2, -22.0}, {0.3, -16.5}, {0.375, -14.0},
+                            {0.45, -15.0}, {0.6, -18.0}, {0.8, -24.0}, {1.0, -33.0},
+                            {1.25, -37.5}, {1.5, -41.0}, {1.8, -48.5}, {2.155, -59.0}};
     for (int i = 0; i < kFrames; ++i) {
       const double t = i / kRate;
       out[i] += Ramp(t - 0.143, 0.01) * tailLevel.Gain(t) * tail[i];
@@ -142,7 +142,8 @@ Recording WallKnock() {
   // Harmonic weights of the buzz: the fundamental is weak, 2, 3, 4 and 6 carry it, and a long,
   // thinning comb reaches into the kilohertz range.
   constexpr int kHarmonics = 50;
-  static constexpr double kFirst[] = {0.35, 1.0, 0.9, 0.8, 0.35, 0.65, 0.25, 0.3, 0.2, 0.22, 0.15, 0.16};
+  static constexpr double kFirst[] = {0.35, 1.0, 0.9, 0.8,  0.35, 0.65,
+                                      0.25, 0.3, 0.2, 0.22, 0.15, 0.16};
   double weights[kHarmonics], phases[kHarmonics];
   Rng prng(0x52424F54);  // "RBOT"
   for (int h = 0; h < kHarmonics; ++h) {
@@ -152,8 +153,8 @@ Recording WallKnock() {
   }
   const Signal jitter = SmoothNoise(0x4A495454, kFrames, kRate, 30.0);
   const Signal rattle = SmoothNoise(0x5241544C, kFrames, kRate, 14.0);
-  const DbCurve level{{0.0, -8.5}, {0.1, -16.5}, {0.17, -22.8}, {0.45, -22.3}, {0.75, -31.2},
-                      {1.0, -37.8}, {1.5, -50.4}, {1.9, -63.2}, {2.19, -68.0}};
+  const DbCurve level{{0.0, -8.5},  {0.1, -16.5}, {0.17, -22.8}, {0.45, -22.3}, {0.75, -31.2},
+                      {1.0, -37.8}, {1.5, -50.4}, {1.9, -63.2},  {2.19, -68.0}};
   double ph = 0.0;
   for (int i = 0; i < kFrames; ++i) {
     const double t = i / kRate;
@@ -233,8 +234,10 @@ Recording GoalWhoop() {
       const double edges = Ramp(tau, 0.003) * Ramp(length - tau, 0.003);
       sweep[i - first] = dull.Run(Tanh(1.6 * saw) * swell * edges);
     }
+    // The last echo dies away after its peak, before the recording ends.
     if (k + 1 == kSweeps) {
-      for (int i = first; i < last; ++i) sweep[i - first] *= 1.0 - Ramp((i - first) / kRate - 0.1, length - 0.1);
+      for (size_t i = 0; i < sweep.size(); ++i)
+        sweep[i] *= 1.0 - Ramp(i / kRate - 0.1, length - 0.1);
     }
     Scale(sweep, DbToGain(kPeaksDb[k]) / Peak(sweep));
     for (int i = first; i < last; ++i) out[i] += sweep[i - first];

@@ -10,12 +10,12 @@ struct Recording {
   std::vector<dsp::Signal> channels;
 };
 
-Recording PaddleHit();   // ping and pong: one recording for both paddles
-Recording WallKnock();   // rebote
-Recording GoalWhoop();   // gol
-Recording MenuBell();    // menu
-Recording ConfirmBlip(); // enter
-Recording NeonHum();     // neon
-Recording ReadyBeep();   // bonus3
+Recording PaddleHit();    // ping and pong: one recording for both paddles
+Recording WallKnock();    // rebote
+Recording GoalWhoop();    // gol
+Recording MenuBell();     // menu
+Recording ConfirmBlip();  // enter
+Recording NeonHum();      // neon
+Recording ReadyBeep();    // bonus3
 
 }  // namespace assetgen::sounds

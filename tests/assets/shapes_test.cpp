@@ -99,16 +99,16 @@ std::string Runs(const Image& img, int y, int ox = 0, int w = -1) {
   return out;
 }
 
-struct RowSpec {
+struct RowRuns {
   int y0, y1;
   const char* runs;
 };
 
 // Compares every row of a window with a table; rows not in the table must hold no opaque pixel.
-void ExpectOpaqueRows(const Image& img, const std::vector<RowSpec>& table, int ox, int w) {
+void ExpectOpaqueRows(const Image& img, const std::vector<RowRuns>& table, int ox, int w) {
   for (int y = 0; y < img.height; ++y) {
     std::string want;
-    for (const RowSpec& r : table)
+    for (const RowRuns& r : table)
       if (y >= r.y0 && y <= r.y1) want = r.runs;
     EXPECT_EQ(Runs(img, y, ox, w), want) << "row " << y;
   }
@@ -137,11 +137,11 @@ const char* const kDigits[10] = {"cero", "uno", "dos", "tres", "cuatro", "cinco"
 // ---- formats ------------------------------------------------------------------------------------
 
 TEST(ShapeFiles, SizesAndFormats) {
-  struct Spec {
+  struct Wanted {
     std::string name;
     int w, h;
   };
-  std::vector<Spec> specs = {{"gfx2/puntos.png", 45, 45},        {"gfx2/ondamorada.png", 500, 500},
+  std::vector<Wanted> files = {{"gfx2/puntos.png", 45, 45},        {"gfx2/ondamorada.png", 500, 500},
                              {"gfx2/ondaazul.png", 500, 500},    {"gfx2/ondaroja.png", 500, 500},
                              {"gfx2/gondamorada.png", 500, 500}, {"gfx2/gondaazul.png", 500, 500},
                              {"gfx2/gondaroja.png", 500, 500},   {"gfx2/linea.png", 500, 500},
@@ -150,8 +150,8 @@ TEST(ShapeFiles, SizesAndFormats) {
                              {"gfx2/graqueta1.png", 36, 64},     {"gfx2/raqueta2.png", 36, 64},
                              {"gfx2/graqueta2.png", 36, 64},     {"gfx2/superpelota.png", 250, 25},
                              {"gfx2/gsuperpelota.png", 250, 25}, {"gfx2/starts.png", 640, 480}};
-  for (const char* d : kDigits) specs.push_back({std::string("gfx2/") + d + ".png", 45, 45});
-  for (const Spec& s : specs) {
+  for (const char* d : kDigits) files.push_back({std::string("gfx2/") + d + ".png", 45, 45});
+  for (const Wanted& s : files) {
     const Image& img = Get(s.name);
     EXPECT_EQ(img.width, s.w) << s.name;
     EXPECT_EQ(img.height, s.h) << s.name;

@@ -104,9 +104,10 @@ bool InBox(const PaddleLook& look, int x, int y) {
 }
 
 // A pixel shape drawn as neon: soft edges from a slightly blurred mask, colour from the depth of
-// each pixel inside its stroke, pale where a stroke is thick enough to have a core.
-Canvas NeonFromMask(const Mask& m, const std::vector<double>& sd,
-                    Rgb (*colourAt)(const void*, int, int, double), const void* ctx) {
+// each pixel inside its stroke (`colourAt(x, y, depth)`), pale where a stroke is thick enough to
+// have a core. The opaque pixels stay exactly the mask's.
+template <typename ColourAt>
+Canvas NeonFromMask(const Mask& m, const std::vector<double>& sd, ColourAt colourAt) {
   const int w = m.width;
   const int h = m.height;
   Canvas solid(w, h);
@@ -119,7 +120,7 @@ Canvas NeonFromMask(const Mask& m, const std::vector<double>& sd,
     for (int x = 0; x < w; ++x) {
       const double a = Clamp01((soft.alpha(x, y) - 0.06) / 0.74);
       if (Alpha8(a) == 0) continue;
-      c.Set(x, y, colourAt(ctx, x, y, sd[static_cast<size_t>(y) * w + x]), a);
+      c.Set(x, y, colourAt(x, y, sd[static_cast<size_t>(y) * w + x]), a);
     }
   }
   EnforceOpaque(c, m);
@@ -141,27 +142,16 @@ bool NearBox(const PaddleLook& look, const Mask& m, int x, int y) {
   return box;
 }
 
-struct PaddleContext {
-  const PaddleLook* look;
-  const Mask* mask;
-};
-
-Rgb PaddleColour(const void* ctx, int x, int y, double depth) {
-  const PaddleContext& pc = *static_cast<const PaddleContext*>(ctx);
-  const PaddleLook& look = *pc.look;
-  const bool box = NearBox(look, *pc.mask, x, y);
-  const Rgb rim = box ? look.boxRim : look.bracketRim;
-  const Rgb body = box ? look.boxBody : look.bracketBody;
-  const Rgb core = box ? look.boxCore : look.bracketCore;
-  const Ramp ramp{{{-1.0, rim}, {0.5, body}, {1.5, core}}};
-  return ramp.At(depth);
-}
-
 void DrawPaddle(const std::string& outDir, const PaddleLook& look) {
   const Mask m = MaskFromRows(36, 64, *look.table);
   const std::vector<double> sd = SignedDistance(m);
-  const PaddleContext ctx{&look, &m};
-  Canvas body = NeonFromMask(m, sd, PaddleColour, &ctx);
+  Canvas body = NeonFromMask(m, sd, [&](int x, int y, double depth) {
+    const bool box = NearBox(look, m, x, y);
+    const Ramp ramp{{{-1.0, box ? look.boxRim : look.bracketRim},
+                     {0.5, box ? look.boxBody : look.bracketBody},
+                     {1.5, box ? look.boxCore : look.bracketCore}}};
+    return ramp.At(depth);
+  });
   WritePng(outDir + "/gfx2/" + look.body + ".png", ToPicture(body, /*premultiplied=*/true));
 
   // Glow: the outlines blurred into a halo, a tight one and a wide one, in the same colours.

@@ -10,7 +10,7 @@ namespace pt = platform::testing;
 
 TEST(ProgramStart, RunsTheWholeStartupThenEntersTheMainProgram) {
   pt::Reset({});
-  const int joystick = pt::AttachVirtualJoystick();
+  pt::AttachVirtualJoystick();
   int framesSeen = 0;
   bool displayAtFirstFrame = false;
   long long stepsAtFirstFrame = -1;
@@ -35,7 +35,6 @@ TEST(ProgramStart, RunsTheWholeStartupThenEntersTheMainProgram) {
   EXPECT_GE(stepsAtFirstFrame, 808);
   // The joystick attached before the program started was found by the start-up.
   EXPECT_EQ(platform::JoyCount(), 1);
-  (void)joystick;
 }
 
 }  // namespace

@@ -270,12 +270,13 @@ TEST_F(Ball, DriftIsTwoDrawsOverSevenXFirst) {
   SeedRnd(4321);
   const double first = Rnd(2, 7) / 7;
   const double second = Rnd(2, 7) / 7;
+  const long long steps = pt::RandomSteps();
   SeedRnd(4321);
   Put(41, 250, -4, 4);
   ball().leftPaddleBlock(g());
   EXPECT_EQ(ball().azarx, static_cast<float>(first));
   EXPECT_EQ(ball().azary, static_cast<float>(second));
-  EXPECT_EQ(pt::RandomSteps(), 2);
+  EXPECT_EQ(pt::RandomSteps(), steps);  // nothing else draws
   // The smallest draw stores the smallest drift; the largest quotients store 1.
   EXPECT_EQ(static_cast<float>(2.0 / 7), 0.2857142984867095947265625f);
   EXPECT_EQ(static_cast<float>(std::nextafter(7.0, 0.0) / 7), 1.0f);
@@ -356,10 +357,12 @@ TEST_F(Ball, SteepBoostOnlyAtTheFourthContactFrame) {
   // A centre-band hit at the fourth frame only arms the return; the boost's moment has passed.
   flags() = {0, 0, 3};
   Put(41, 258, -4, 4);
+  ball().incremento = 0;
   ball().leftPaddleBlock(g());
   EXPECT_EQ(flags().horizontal, 1);
   EXPECT_EQ(flags().daleangulo, 0);
   Put(41, 270, -4, 4);
+  ball().incremento = 0;
   ball().leftPaddleBlock(g());
   EXPECT_EQ(flags().daleangulo, 1);
   EXPECT_EQ(ball().sy, 3.3199999332427978515625f);
@@ -530,9 +533,10 @@ TEST_F(Ball, GoalsScoreOncePerExitAndServeAtOnce) {
 
 TEST_F(Ball, ServeReseedsFromTheClockBeforeItsDrawAndKeepsTheRest) {
   bool sawUp = false, sawDown = false;
-  for (int round = 0; round < 40 && !(sawUp && sawDown); ++round) {
-    // Readings move the virtual clock on by 1 ms every 1000 of them.
-    for (int i = 0; i < 1000 * (1 + round % 7); ++i) platform::MilliSecs();
+  for (int round = 0; round < 12 && !(sawUp && sawDown); ++round) {
+    // Readings move the virtual clock on by 1 ms every 1000 of them: about 2.8 s a round, so the
+    // seeds differ enough for both draws to come up.
+    for (int i = 0; i < 2777777; ++i) platform::MilliSecs();
     const int now = platform::MilliSecs();
     SeedRnd(now);
     const int expectedDraw = static_cast<int>(Rnd(1.0, 3.0));

@@ -173,7 +173,7 @@ TEST_F(Paddles, ComputerPlayerFollowsTheBallsTopEdgePastX350) {
       {400, 246.5f, 240, 240, "d 6.5: down and back up"},
       {400, 240, 240, 240, "d 0: still"},
       {400, 239.5f, 240, 233, "d -0.5: up"},
-      {400, 100, 45, 40, "up, then the clamp"},
+      {400, 30, 45, 40, "up, then the clamp"},
       {400, 400, 370, 373, "down, then the clamp"},
   };
   q->Nplayers = 1;

@@ -36,14 +36,22 @@ class Screen:
     """A screenshot as rows of (r, g, b)."""
 
     def __init__(self, path, env):
+        # Only the capture happens now; pixels are read after the run, so that looking at a
+        # screenshot never delays the next key.
         subprocess.run(["import", "-window", "root", path], env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
-                             stdout=subprocess.PIPE).stdout
-        if len(raw) != W * H * 3:
-            raise Failure(f"{path}: expected a {W}x{H} screen, got {len(raw)} bytes of RGB")
         self.path = path
-        self.raw = raw
+        self._raw = None
+
+    @property
+    def raw(self):
+        if self._raw is None:
+            raw = subprocess.run(["convert", self.path, "-depth", "8", "rgb:-"], check=True,
+                                 stdout=subprocess.PIPE).stdout
+            if len(raw) != W * H * 3:
+                raise Failure(f"{self.path}: expected a {W}x{H} screen, got {len(raw)} bytes")
+            self._raw = raw
+        return self._raw
 
     def px(self, x, y):
         i = (y * W + x) * 3
@@ -119,6 +127,7 @@ class Run:
     def key(self, *keys, mark=None):
         if mark:
             self.marks[mark] = time.monotonic() - self.t0
+        print(f"  {time.monotonic() - self.t0:6.2f} s: key {' '.join(keys)}", flush=True)
         subprocess.run(["xdotool", "key", "--delay", "60", *keys], env=self.env, check=True)
 
     def keydown(self, key):
@@ -130,105 +139,65 @@ class Run:
     def shot(self, name):
         return Screen(os.path.join(self.out, name + ".png"), self.env)
 
-    def focus_game(self):
-        # openbox gives the new window focus; make sure before the first key.
-        for _ in range(50):
-            r = subprocess.run(["xdotool", "search", "--name", ".*"], env=self.env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-            wins = r.stdout.split()
-            if wins:
-                subprocess.run(["xdotool", "windowactivate", "--sync", wins[-1]], env=self.env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                return
-            time.sleep(0.1)
+    def focus_game(self, pid):
+        # openbox focuses a new window; activate the game's own to be sure before the first key.
+        r = subprocess.run(["xdotool", "search", "--pid", str(pid)], env=self.env, timeout=5,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        for win in r.stdout.split():
+            subprocess.run(["xdotool", "windowactivate", win], env=self.env, timeout=5,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def play(self):
+        """Drives the game; returns the captured audio file and the screenshots by name."""
         audio = os.path.join(self.out, "audio.raw")
         if os.path.exists(audio):
             os.remove(audio)
         env = dict(self.env)
         env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
+        shots = {}
         self.t0 = time.monotonic()
         game = subprocess.Popen([self.binary], env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
         self.procs.append(game)
-        time.sleep(1.2)
-        self.focus_game()
+        time.sleep(1.0)
+        self.focus_game(game.pid)
         if game.poll() is not None:
             raise Failure(f"the game ended during its intro, status {game.returncode}: "
                           f"{game.stdout.read().decode(errors='replace')}"
                           f"{game.stderr.read().decode(errors='replace')}")
-        intro = self.shot("01-intro")
-        n = intro.count(0, 0, W, H, bright)
-        self.check(n > 2000, "the intro shows the maker's logo", "> 2000 bright pixels", n, intro)
-
-        time.sleep(0.6)
+        shots["intro"] = self.shot("01-intro")
+        time.sleep(0.5)
         self.key("space", mark="skip")
         time.sleep(1.3)  # the slide-out, then the main menu
-        menu = self.shot("02-menu")
-        n = menu.count(170, 35, 470, 135, bright)
-        self.check(n > 3000, "the title stands in the main menu", "> 3000 bright pixels in 170..470 x 35..135", n, menu)
-        lit = menu.count(75, 325, 225, 395, lambda r, g, b: r > 150 and g < 110 and b < 110)
-        self.check(lit > 300, "the one-player option is lit red", "> 300 red pixels", lit, menu)
-
+        shots["menu"] = self.shot("02-menu")
         self.key("Right", mark="move1")
         time.sleep(0.6)
         self.key("Left", mark="move2")
         time.sleep(0.6)
         self.key("space", mark="confirm1")  # one player
         time.sleep(0.6)
+        shots["length"] = self.shot("03-length")
         self.key("space", mark="confirm7")  # 7 points
         t_match = time.monotonic()
         time.sleep(1.25)
-        ready = self.shot("03-ready")
-        n = ready.count(210, 215, 430, 265, bright)
-        self.check(n > 800, "a READY card stands at the centre", "> 800 bright pixels in 210..430 x 215..265", n, ready)
-        top = ready.px(200, 36)
-        self.check(top[2] > 120 and top[2] > top[0], "the top wall is blue", "blue > 120 and > red at (200, 36)", top, ready)
-        bottom = ready.px(200, 441)
-        self.check(bottom[0] > 120 and bottom[0] > bottom[2], "the bottom wall is red", "red > 120 and > blue at (200, 441)", bottom, ready)
-
+        shots["ready"] = self.shot("04-ready")
         # Play is released about 3.5 s after the match starts.
         time.sleep(max(0.0, t_match + 3.75 - time.monotonic()))
-        before = self.shot("04-play-a")
+        shots["before"] = self.shot("05-play-a")
         self.keydown("Up")
-        time.sleep(0.25)
-        a = self.shot("05-play-b")
+        time.sleep(0.3)
+        shots["up"] = self.shot("06-play-b")
         self.keyup("Up")
         self.keydown("Down")
-        time.sleep(0.25)
-        b = self.shot("06-play-c")
+        time.sleep(0.3)
+        shots["down"] = self.shot("07-play-c")
         self.keyup("Down")
-        field = (60, 50, 580, 430)
-        ax, ay, an = a.centroid(*field, ball_red)
-        bx, by, bn = b.centroid(*field, ball_red)
-        self.check(an > 40 and bn > 40, "the ball is drawn", "> 40 red ball pixels in each shot", (an, bn), b)
-        if an > 40 and bn > 40:
-            d = abs(ax - bx) + abs(ay - by)
-            self.check(d > 6, "the ball moves between two screenshots", "moved > 6 px",
-                       f"({ax:.0f},{ay:.0f}) -> ({bx:.0f},{by:.0f})", b)
-        paddle = (14, 40, 56, 440)
-        _, y0, n0 = before.centroid(*paddle, paddle_green)
-        _, y1, n1 = a.centroid(*paddle, paddle_green)
-        _, y2, n2 = b.centroid(*paddle, paddle_green)
-        if n0 and n1 and n2:
-            self.check(y1 < y0 - 20 and y2 > y1 + 20, "the left paddle follows Up, then Down",
-                       "up by > 20 px, then down by > 20 px", f"y {y0:.0f} -> {y1:.0f} -> {y2:.0f}", b)
-        else:
-            self.check(False, "the left paddle is drawn", "green paddle pixels", (n0, n1, n2), b)
-
         self.key("Escape")
         time.sleep(0.5)
-        pause = self.shot("07-pause")
-        back = pause.count(64, 240, 224, 264, bright)
-        cont = pause.count(384, 240, 544, 264, bright)
-        self.check(back > 150 and cont > 150, "the pause menu shows its two labels",
-                   "> 150 bright pixels in each label", (back, cont), pause)
-        self.key("space")  # the first option: back to the main menu
+        shots["pause"] = self.shot("08-pause")
+        self.key("space")  # the pause menu's first option: back to the main menu
         time.sleep(0.6)
-        menu2 = self.shot("08-menu-again")
-        n = menu2.count(170, 35, 470, 135, bright)
-        self.check(n > 3000, "back in the main menu", "the title", n, menu2)
+        shots["menu2"] = self.shot("09-menu-again")
         self.key("Right")
         time.sleep(0.5)
         self.key("Right")
@@ -237,14 +206,66 @@ class Run:
         self.key("space")
         try:
             status = game.wait(timeout=10)
+            took = time.monotonic() - t_exit
+            self.check(status == 0, "the game ends with status 0", 0, status)
+            self.check(0.8 <= took <= 2.0, "it ends a little over 800 ms after the confirm",
+                       "0.8 to 2.0 s", f"{took:.2f} s")
         except subprocess.TimeoutExpired:
             self.check(False, "the game ends after Exit", "exit within 10 s", "still running")
-            return audio
-        took = time.monotonic() - t_exit
-        self.check(status == 0, "the game ends with status 0", 0, status)
-        self.check(0.8 <= took <= 2.0, "it ends a little over 800 ms after the confirm",
-                   "0.8 to 2.0 s", f"{took:.2f} s")
-        return audio
+        return audio, shots
+
+    def look(self, shots):
+        intro = shots["intro"]
+        n = intro.count(0, 0, W, H, bright)
+        self.check(n > 2000, "the intro shows the maker's logo", "> 2000 bright pixels", n, intro)
+        menu = shots["menu"]
+        n = menu.count(170, 35, 470, 135, bright)
+        self.check(n > 3000, "the title stands in the main menu",
+                   "> 3000 bright pixels in 170..470 x 35..135", n, menu)
+        red = menu.count(75, 325, 225, 395, lambda r, g, b: r > 150 and g < 110 and b < 110)
+        self.check(red > 300, "the one-player option is lit red", "> 300 red pixels", red, menu)
+        length = shots["length"]
+        green = length.count(150, 195, 220, 265, lambda r, g, b: g > 150 and r < 120 and b < 120)
+        self.check(green > 200, "the match-length menu shows 7 lit green", "> 200 green pixels",
+                   green, length)
+        ready = shots["ready"]
+        n = ready.count(210, 215, 430, 265, bright)
+        self.check(n > 800, "a READY card stands at the centre",
+                   "> 800 bright pixels in 210..430 x 215..265", n, ready)
+        blue = ready.count(100, 25, 300, 50, lambda r, g, b: b > r + 60 and b > 120)
+        self.check(blue > 300, "the field's top wall is blue", "> 300 blue pixels in 100..300 x 25..50",
+                   blue, ready)
+        redw = ready.count(100, 428, 180, 452, lambda r, g, b: r > b + 60 and r > 120)
+        self.check(redw > 200, "the field's bottom wall is red", "> 200 red pixels in 100..180 x 428..452",
+                   redw, ready)
+        field = (60, 50, 580, 430)
+        ax, ay, an = shots["up"].centroid(*field, ball_red)
+        bx, by, bn = shots["down"].centroid(*field, ball_red)
+        self.check(an > 40 and bn > 40, "the ball is drawn", "> 40 red ball pixels in each shot",
+                   (an, bn), shots["down"])
+        if an > 40 and bn > 40:
+            d = abs(ax - bx) + abs(ay - by)
+            self.check(d > 6, "the ball moves between two screenshots", "moved > 6 px",
+                       f"({ax:.0f},{ay:.0f}) -> ({bx:.0f},{by:.0f})", shots["down"])
+        paddle = (14, 40, 56, 440)
+        _, y0, n0 = shots["before"].centroid(*paddle, paddle_green)
+        _, y1, n1 = shots["up"].centroid(*paddle, paddle_green)
+        _, y2, n2 = shots["down"].centroid(*paddle, paddle_green)
+        if n0 and n1 and n2:
+            self.check(y1 < y0 - 20 and y2 > y1 + 20, "the left paddle follows Up, then Down",
+                       "up by > 20 px, then down by > 20 px", f"y {y0:.0f} -> {y1:.0f} -> {y2:.0f}",
+                       shots["down"])
+        else:
+            self.check(False, "the left paddle is drawn", "green paddle pixels", (n0, n1, n2),
+                       shots["down"])
+        pause = shots["pause"]
+        back = pause.count(64, 240, 224, 264, bright)
+        cont = pause.count(384, 240, 544, 264, bright)
+        self.check(back > 150 and cont > 150, "the pause menu shows its two labels",
+                   "> 150 bright pixels in each label", (back, cont), pause)
+        menu2 = shots["menu2"]
+        n = menu2.count(170, 35, 470, 135, bright)
+        self.check(n > 3000, "back in the main menu", "the title: > 3000 bright pixels", n, menu2)
 
     def listen(self, audio):
         if not os.path.exists(audio):
@@ -295,7 +316,9 @@ def main():
     run = Run(binary, out)
     try:
         run.start_x()
-        audio = run.play()
+        audio, shots = run.play()
+        run.close()
+        run.look(shots)
         run.listen(audio)
     except Failure as e:
         print(f"FAIL {e}")

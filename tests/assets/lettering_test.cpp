@@ -1,0 +1,747 @@
+// The pictures that carry words or the maker's logo, as committed: formats, the boxes the game's
+// layout relies on, the lit / unlit twins, the cards, the intro's layers, their colours, and that
+// the words stay readable at the scale the game draws them. Opaque means alpha 128 or more,
+// visible alpha above 0; boxes are inclusive columns and rows.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+  int width = 0, height = 0, colourType = -1, bitDepth = 0, interlace = -1;
+  std::vector<unsigned char> rgba;
+  const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  int a(int x, int y) const { return at(x, y)[3]; }
+};
+
+Image Load(const std::string& name) {
+  Image img;
+  const std::string path = std::string(QUILLON_SOURCE_DIR) + "/assets/" + name;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    ADD_FAILURE() << "cannot open " << path;
+    return img;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    ADD_FAILURE() << "cannot decode " << path;
+    return Image{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  img.width = static_cast<int>(png_get_image_width(png, info));
+  img.height = static_cast<int>(png_get_image_height(png, info));
+  img.colourType = png_get_color_type(png, info);
+  img.bitDepth = png_get_bit_depth(png, info);
+  img.interlace = png_get_interlace_type(png, info);
+  if (img.colourType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+  std::vector<png_bytep> rows(img.height);
+  for (int y = 0; y < img.height; ++y) rows[y] = &img.rgba[static_cast<size_t>(y) * img.width * 4];
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return img;
+}
+
+const Image& Get(const std::string& name) {
+  static std::map<std::string, Image> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) it = cache.emplace(name, Load(name)).first;
+  return it->second;
+}
+
+struct Box {
+  int c0 = 1 << 30, r0 = 1 << 30, c1 = -1, r1 = -1;
+  bool operator==(const Box& o) const { return c0 == o.c0 && r0 == o.r0 && c1 == o.c1 && r1 == o.r1; }
+};
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "columns " << b.c0 << ".." << b.c1 << ", rows " << b.r0 << ".." << b.r1;
+}
+
+// Box of the pixels passing `keep` inside the window [x0, x1] x [y0, y1].
+template <class Keep>
+Box BoxOf(const Image& img, Keep keep, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+  if (x1 < 0) x1 = img.width - 1;
+  if (y1 < 0) y1 = img.height - 1;
+  Box b;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (keep(img.at(x, y))) {
+        b.c0 = std::min(b.c0, x), b.c1 = std::max(b.c1, x);
+        b.r0 = std::min(b.r0, y), b.r1 = std::max(b.r1, y);
+      }
+  return b;
+}
+Box Opaque(const Image& img, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+  return BoxOf(img, [](const unsigned char* p) { return p[3] >= 128; }, x0, y0, x1, y1);
+}
+Box Visible(const Image& img, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+  return BoxOf(img, [](const unsigned char* p) { return p[3] > 0; }, x0, y0, x1, y1);
+}
+Box B(int c0, int r0, int c1, int r1) { return Box{c0, r0, c1, r1}; }
+
+// Counts the pixels (in a window) for which `bad` holds.
+template <class Bad>
+int Count(const Image& img, Bad bad, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+  if (x1 < 0) x1 = img.width - 1;
+  if (y1 < 0) y1 = img.height - 1;
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += bad(img.at(x, y)) ? 1 : 0;
+  return n;
+}
+
+// Fully transparent pixels are black, and the colour of a partly transparent pixel fades with
+// its alpha: no channel above `k` times the alpha (nor above 255).
+int Undimmed(const Image& img, double k) {
+  return Count(img, [k](const unsigned char* p) {
+    const double limit = std::min(255.0, k * p[3] + 1);
+    return p[0] > limit || p[1] > limit || p[2] > limit;
+  });
+}
+
+const char* const kAll[] = {
+    "gfx2/titulo.png",        "gfx/for1player.png",      "gfx/for2players.png",      "gfx/forescape.png",
+    "gfx/forsystem.png",      "gfx2/kivar.png",          "gfx2/lumosine.png",        "gfx2/games.png",
+    "gfx2/ready.png",         "gfx2/start.png",          "gfx/poneplayeroff.png",    "gfx/poneplayeron.png",
+    "gfx/ptwoplayeroff.png",  "gfx/ptwoplayeron.png",    "gfx/exiton.png",           "gfx/exitoff.png",
+    "gfx/psieteoff.png",      "gfx/psieteon.png",        "gfx/pquinceoff.png",       "gfx/pquinceon.png",
+    "gfx/pveintiunooff.png",  "gfx/pveintiunoon.png",    "gfx/pinfinitooff.png",     "gfx/pinfinitoon.png",
+    "gfx/back.png",           "gfx/backon.png",          "gfx2/youwinr.png",         "gfx/continue.png",
+    "gfx/continueoff.png",    "gfx2/ledcomputer.png",    "gfx2/ledplayer1.png",      "gfx2/ledplayer2.png",
+    "gfx2/brantomex.png",     "gfx2/kivarlumosinegames.png"};
+
+// ---- drawing as the game draws ------------------------------------------------------------------
+
+// Luminance (0..1) of the picture drawn on black with alpha blending at (x, y) and scale s, sampled
+// the way the renderer samples a texture: each screen pixel centre maps back into the picture and
+// takes a bilinear mix of the four nearest texels, edges clamped, no mip-maps.
+struct Frame {
+  int x0, y0, w, h;
+  std::vector<double> lum;
+  double at(int x, int y) const { return lum[static_cast<size_t>(y - y0) * w + (x - x0)]; }
+};
+
+// Light against the black ground: the brightest channel.
+double Luma(double r, double g, double b) { return std::max({r, g, b}) / 255.0; }
+
+Frame DrawBilinear(const Image& img, double px, double py, double s) {
+  Frame f{static_cast<int>(std::floor(px)), static_cast<int>(std::floor(py)),
+          static_cast<int>(std::ceil(img.width * s)) + 1, static_cast<int>(std::ceil(img.height * s)) + 1, {}};
+  f.lum.assign(static_cast<size_t>(f.w) * f.h, 0.0);
+  auto texel = [&](int i, int j, int c) {
+    i = std::clamp(i, 0, img.width - 1);
+    j = std::clamp(j, 0, img.height - 1);
+    return double(img.at(i, j)[c]);
+  };
+  for (int y = f.y0; y < f.y0 + f.h; ++y)
+    for (int x = f.x0; x < f.x0 + f.w; ++x) {
+      const double u = (x + 0.5 - px) / s, v = (y + 0.5 - py) / s;
+      if (u < 0 || v < 0 || u >= img.width || v >= img.height) continue;
+      const double fu = u - 0.5, fv = v - 0.5;
+      const int i = static_cast<int>(std::floor(fu)), j = static_cast<int>(std::floor(fv));
+      const double a = fu - i, b = fv - j;
+      double t[4];
+      for (int c = 0; c < 4; ++c)
+        t[c] = (texel(i, j, c) * (1 - a) + texel(i + 1, j, c) * a) * (1 - b) +
+               (texel(i, j + 1, c) * (1 - a) + texel(i + 1, j + 1, c) * a) * b;
+      f.lum[static_cast<size_t>(y - f.y0) * f.w + (x - f.x0)] = Luma(t[0], t[1], t[2]) * t[3] / 255.0;
+    }
+  return f;
+}
+
+// The same drawing as an ideal reduction: each screen pixel the exact area average of the
+// picture's light under it.
+Frame DrawAveraged(const Image& img, double px, double py, double s) {
+  Frame f = DrawBilinear(img, px, py, s);
+  std::fill(f.lum.begin(), f.lum.end(), 0.0);
+  for (int y = f.y0; y < f.y0 + f.h; ++y)
+    for (int x = f.x0; x < f.x0 + f.w; ++x) {
+      const double u0 = (x - px) / s, u1 = (x + 1 - px) / s, v0 = (y - py) / s, v1 = (y + 1 - py) / s;
+      double sum = 0, area = 0;
+      for (int j = std::max(0, static_cast<int>(std::floor(v0))); j < std::min(img.height, static_cast<int>(std::ceil(v1))); ++j)
+        for (int i = std::max(0, static_cast<int>(std::floor(u0))); i < std::min(img.width, static_cast<int>(std::ceil(u1))); ++i) {
+          const double wx = std::min(u1, i + 1.0) - std::max(u0, double(i));
+          const double wy = std::min(v1, j + 1.0) - std::max(v0, double(j));
+          const unsigned char* p = img.at(i, j);
+          sum += wx * wy * Luma(p[0], p[1], p[2]) * p[3] / 255.0;
+          area += wx * wy;
+        }
+      if (area > 0) f.lum[static_cast<size_t>(y - f.y0) * f.w + (x - f.x0)] = sum / ((u1 - u0) * (v1 - v0));
+    }
+  return f;
+}
+
+// Strokes crossed by one screen row: runs that rise above half the peak light, split where the
+// light falls back below a third of it; and the narrowest dark gap between two strokes.
+struct Runs {
+  int count = 0;
+  int narrowestGap = 1 << 20;
+  int gaps = 0, narrowGaps = 0;  // gaps between strokes, and those under two pixels wide
+};
+Runs RowRuns(const Frame& f, int y, double peak) {
+  Runs r;
+  bool in = false;
+  int gapStart = -1;
+  for (int x = f.x0; x < f.x0 + f.w; ++x) {
+    const double l = f.at(x, y);
+    if (!in && l >= 0.5 * peak) {
+      in = true;
+      ++r.count;
+      if (gapStart >= 0) {
+        r.narrowestGap = std::min(r.narrowestGap, x - gapStart);
+        ++r.gaps;
+        r.narrowGaps += x - gapStart < 2 ? 1 : 0;
+      }
+    } else if (in && l < peak / 3) {
+      in = false;
+      gapStart = x;
+    }
+  }
+  return r;
+}
+
+double Peak(const Frame& f) { return *std::max_element(f.lum.begin(), f.lum.end()); }
+
+double RowPeak(const Frame& f, int y) {
+  double m = 0;
+  for (int x = f.x0; x < f.x0 + f.w; ++x) m = std::max(m, f.at(x, y));
+  return m;
+}
+
+struct Reading {
+  int rows = 0;      // rows through the body of the lettering
+  int same = 0;      // of which the renderer's frame crosses as many strokes as the ideal one
+  int lost = 0;      // the most strokes one row lost
+  int narrowest = 1 << 20;  // the narrowest dark gap between strokes on the screen
+  int gaps = 0, narrowGaps = 0;
+};
+
+// Reads a picture drawn at (x, y) and scale s over rows [y0, y1] of the screen. The rows that
+// count lie inside the lettering's body (not its first or last row, where a horizontal edge meets a
+// pixel row boundary).
+Reading Read(const std::string& name, double x, double y, double s, int y0, int y1) {
+  const Image& img = Get(name);
+  const Frame bilinear = DrawBilinear(img, x, y, s), ideal = DrawAveraged(img, x, y, s);
+  const double peak = Peak(ideal), peakB = Peak(bilinear);
+  auto body = [&](int row) {
+    return row >= bilinear.y0 && row < bilinear.y0 + bilinear.h && RowPeak(ideal, row) >= 0.7 * peak;
+  };
+  Reading r;
+  for (int row = std::max(y0, bilinear.y0); row <= std::min(y1, bilinear.y0 + bilinear.h - 1); ++row) {
+    if (!body(row) || !body(row - 1) || !body(row + 1)) continue;
+    const Runs want = RowRuns(ideal, row, peak), got = RowRuns(bilinear, row, peakB);
+    ++r.rows;
+    r.same += got.count == want.count ? 1 : 0;
+    r.lost = std::max(r.lost, want.count - got.count);
+    r.narrowest = std::min(r.narrowest, got.narrowestGap);
+    r.gaps += got.gaps;
+    r.narrowGaps += got.narrowGaps;
+  }
+  return r;
+}
+
+// A picture reads at the scale it is drawn when the renderer's frame shows the strokes an ideal
+// reduction shows (no row loses more than one, most rows cross exactly as many) and keeps them
+// apart: a one-pixel dark gap is rare (serifs and joints meet now and then; crowded letters would
+// make them common).
+void ExpectReadable(const std::string& name, double x, double y, double s, int y0, int y1, double narrowShare) {
+  const Reading r = Read(name, x, y, s, y0, y1);
+  ASSERT_GT(r.rows, 3) << name;
+  EXPECT_GE(r.same, r.rows * 0.7) << name << ": " << r.same << " of " << r.rows << " rows cross the same strokes";
+  EXPECT_LE(r.lost, 1) << name << ": a row lost " << r.lost << " strokes";
+  EXPECT_LE(r.narrowGaps, r.gaps * narrowShare) << name << ": " << r.narrowGaps << " of " << r.gaps
+                                                << " gaps between strokes are one pixel wide";
+}
+
+}  // namespace
+
+// ---- formats ------------------------------------------------------------------------------------
+
+TEST(LetteringFiles, SizesAndFormats) {
+  const std::map<std::string, std::pair<int, int>> sizes = {
+      {"gfx2/titulo.png", {320, 240}},         {"gfx/for1player.png", {640, 64}},
+      {"gfx/for2players.png", {640, 64}},      {"gfx/forescape.png", {640, 64}},
+      {"gfx/forsystem.png", {640, 64}},        {"gfx2/kivar.png", {640, 480}},
+      {"gfx2/lumosine.png", {640, 480}},       {"gfx2/games.png", {640, 480}},
+      {"gfx2/ready.png", {640, 480}},          {"gfx2/start.png", {640, 480}},
+      {"gfx/poneplayeroff.png", {160, 80}},    {"gfx/poneplayeron.png", {160, 80}},
+      {"gfx/ptwoplayeroff.png", {160, 80}},    {"gfx/ptwoplayeron.png", {160, 80}},
+      {"gfx/exiton.png", {160, 80}},           {"gfx/exitoff.png", {160, 80}},
+      {"gfx/psieteoff.png", {80, 80}},         {"gfx/psieteon.png", {80, 80}},
+      {"gfx/pquinceoff.png", {80, 80}},        {"gfx/pquinceon.png", {80, 80}},
+      {"gfx/pveintiunooff.png", {80, 80}},     {"gfx/pveintiunoon.png", {80, 80}},
+      {"gfx/pinfinitooff.png", {80, 80}},      {"gfx/pinfinitoon.png", {80, 80}},
+      {"gfx/back.png", {160, 24}},             {"gfx/backon.png", {160, 24}},
+      {"gfx2/youwinr.png", {160, 110}},        {"gfx/continue.png", {160, 24}},
+      {"gfx/continueoff.png", {160, 24}},      {"gfx2/ledcomputer.png", {349, 86}},
+      {"gfx2/ledplayer1.png", {349, 86}},      {"gfx2/ledplayer2.png", {349, 86}},
+      {"gfx2/brantomex.png", {438, 45}},       {"gfx2/kivarlumosinegames.png", {438, 45}}};
+  ASSERT_EQ(sizes.size(), std::size(kAll));
+  for (const auto& [name, size] : sizes) {
+    const Image& img = Get(name);
+    EXPECT_EQ(img.width, size.first) << name;
+    EXPECT_EQ(img.height, size.second) << name;
+    EXPECT_EQ(img.bitDepth, 8) << name;
+    EXPECT_EQ(img.colourType, PNG_COLOR_TYPE_RGBA) << name;
+    EXPECT_EQ(img.interlace, PNG_INTERLACE_NONE) << name;
+  }
+}
+
+TEST(LetteringFiles, NoTwoPicturesAreTheSame) {
+  for (size_t i = 0; i < std::size(kAll); ++i)
+    for (size_t j = i + 1; j < std::size(kAll); ++j)
+      EXPECT_FALSE(Get(kAll[i]).rgba == Get(kAll[j]).rgba) << kAll[i] << " and " << kAll[j];
+}
+
+// ---- title and captions -------------------------------------------------------------------------
+
+TEST(Title, LinesLieInTheirBoxes) {
+  const Image& t = Get("gfx2/titulo.png");
+  EXPECT_EQ(Opaque(t), B(4, 49, 318, 158));
+  EXPECT_EQ(Visible(t), B(3, 48, 319, 159));
+  // The upper line: columns 54 to 202 from row 49 to about row 82.
+  const Box upper = Opaque(t, 0, 0, 319, 82);
+  EXPECT_EQ(upper.c0, 54);
+  EXPECT_EQ(upper.c1, 202);
+  EXPECT_EQ(upper.r0, 49);
+  EXPECT_GE(upper.r1, 78);
+  // The lower line spans the picture's width, from about row 83.
+  const Box lower = Opaque(t, 0, 83, 319, 239);
+  EXPECT_EQ(lower.c0, 4);
+  EXPECT_EQ(lower.c1, 318);
+  EXPECT_EQ(lower.r1, 158);
+  EXPECT_LE(Opaque(t, 0, 0, 319, 86).r1, 86);
+  EXPECT_LE(Count(t, [](const unsigned char* p) { return p[3] >= 128; }, 0, 83, 319, 85), 200)
+      << "the two lines barely meet";
+}
+
+TEST(Title, RainbowFillInsideARedOutline) {
+  const Image& t = Get("gfx2/titulo.png");
+  // Colour tolerance: a hue family, judged on the letters' inner pixels along row 135 (through
+  // the lower line's bowls and stems), left violet to right blue.
+  auto inner = [&](int x, int y) {
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx)
+        if (t.a(x + dx, y + dy) < 255) return false;
+    return true;
+  };
+  int first = -1, last = -1;
+  for (int x = 4; x < 316; ++x)
+    if (inner(x, 135)) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  ASSERT_GE(first, 0);
+  const unsigned char* left = t.at(first, 135);
+  const unsigned char* right = t.at(last, 135);
+  EXPECT_GT(left[2], left[1] + 60) << "violet at the left";
+  EXPECT_GT(left[0], left[1] + 60);
+  EXPECT_GT(right[2], right[0] + 100) << "blue at the right";
+  // Every opaque pixel that touches the transparent ground is the red outline: red at least 150,
+  // green and blue at most 90.
+  int edge = 0, red = 0;
+  for (int y = 1; y < t.height - 1; ++y)
+    for (int x = 1; x < t.width - 1; ++x) {
+      if (t.a(x, y) < 128) continue;
+      if (t.a(x - 1, y) >= 128 && t.a(x + 1, y) >= 128 && t.a(x, y - 1) >= 128 && t.a(x, y + 1) >= 128) continue;
+      ++edge;
+      const unsigned char* p = t.at(x, y);
+      red += p[0] >= 150 && p[1] <= 90 && p[2] <= 90 ? 1 : 0;
+    }
+  EXPECT_GE(red, edge * 0.97) << red << " of " << edge << " edge pixels are red";
+}
+
+TEST(Captions, TextsLieInTheirBoxes) {
+  struct Text {
+    const char* file;
+    int c0, r0, c1, r1;
+  };
+  // Each text alone in its window (a few pixels around its box).
+  const Text texts[] = {
+      {"gfx/for1player.png", 61, 18, 212, 42},  {"gfx/for1player.png", 249, 24, 557, 45},
+      {"gfx/for2players.png", 61, 2, 212, 26},  {"gfx/for2players.png", 247, 8, 512, 29},
+      {"gfx/for2players.png", 61, 36, 223, 60}, {"gfx/for2players.png", 252, 42, 567, 63},
+      {"gfx/forescape.png", 73, 20, 115, 42},   {"gfx/forescape.png", 140, 20, 564, 42},
+      {"gfx/forsystem.png", 190, 13, 457, 50},
+  };
+  for (const Text& t : texts) {
+    const Image& img = Get(t.file);
+    const Box got = Opaque(img, t.c0 - 3, std::max(0, t.r0 - 1), t.c1 + 3, std::min(63, t.r1 + 1));
+    if (std::string(t.file) == "gfx/forescape.png" && t.c0 == 73) {
+      // ESC: capitals on the line's capital height, no descender.
+      EXPECT_EQ(got.c0, 73);
+      EXPECT_EQ(got.c1, 115);
+      EXPECT_EQ(got.r0, 20);
+      EXPECT_LT(got.r1, 42);
+      continue;
+    }
+    EXPECT_EQ(got, B(t.c0, t.r0, t.c1, t.r1)) << t.file;
+  }
+  EXPECT_EQ(Opaque(Get("gfx/for1player.png")), B(61, 18, 557, 45));
+  EXPECT_EQ(Opaque(Get("gfx/for2players.png")), B(61, 2, 567, 63));
+  EXPECT_EQ(Opaque(Get("gfx/forescape.png")), B(73, 20, 564, 42));
+  EXPECT_EQ(Opaque(Get("gfx/forsystem.png")), B(190, 13, 457, 50));
+}
+
+TEST(Captions, Colours) {
+  // Exit caption: pure red wherever fully opaque (exactly).
+  const Image& adios = Get("gfx/forsystem.png");
+  EXPECT_EQ(Count(adios, [](const unsigned char* p) { return p[3] == 255 && (p[0] != 255 || p[1] || p[2]); }), 0);
+  EXPECT_GT(Count(adios, [](const unsigned char* p) { return p[3] == 255; }), 500);
+  // ESC in violet: blue and red over green by 60 or more.
+  const Image& esc = Get("gfx/forescape.png");
+  EXPECT_EQ(Count(esc, [](const unsigned char* p) { return p[3] == 255 && !(p[2] > p[1] + 60 && p[0] > p[1] + 60); },
+                  70, 0, 118, 63), 0);
+  // Player captions: each text runs from violet at its left end to blue at its right end.
+  struct End {
+    const char* file;
+    int x0, x1, y0, y1;  // a few columns at one end of a text
+    bool violet;
+  };
+  const End ends[] = {{"gfx/for1player.png", 61, 66, 18, 42, true},   {"gfx/for1player.png", 205, 212, 18, 42, false},
+                      {"gfx/for1player.png", 249, 256, 24, 45, true}, {"gfx/for1player.png", 550, 557, 24, 45, false},
+                      {"gfx/for2players.png", 61, 66, 36, 60, true},  {"gfx/for2players.png", 560, 567, 42, 63, false}};
+  for (const End& e : ends) {
+    const Image& img = Get(e.file);
+    const int bad = Count(img, [&](const unsigned char* p) {
+      if (p[3] < 255) return false;
+      return e.violet ? !(p[2] > p[1] + 40 && p[0] > p[1] + 20) : !(p[2] > p[0] + 80 && p[2] > p[1]);
+    }, e.x0, e.y0, e.x1, e.y1);
+    EXPECT_EQ(bad, 0) << e.file << " columns " << e.x0 << ".." << e.x1;
+  }
+}
+
+// ---- intro --------------------------------------------------------------------------------------
+
+TEST(IntroLayers, Boxes) {
+  struct Layer {
+    const char* file;
+    Box visible, opaque;
+  };
+  const Layer layers[] = {{"gfx2/kivar.png", B(54, 169, 271, 247), B(63, 179, 262, 238)},
+                          {"gfx2/lumosine.png", B(257, 169, 583, 247), B(265, 178, 574, 240)},
+                          {"gfx2/games.png", B(426, 236, 583, 285), B(434, 245, 574, 276)}};
+  for (const Layer& l : layers) {
+    EXPECT_EQ(Visible(Get(l.file)), l.visible) << l.file;
+    EXPECT_EQ(Opaque(Get(l.file)), l.opaque) << l.file;
+  }
+  // A tall first capital and small capitals after it.
+  const Image& k = Get("gfx2/kivar.png");
+  EXPECT_EQ(Opaque(k, 0, 0, 110, 479), B(63, 179, 109, 238));
+  EXPECT_EQ(Opaque(k, 110, 0, 639, 479), B(111, 194, 262, 238));
+  const Image& l = Get("gfx2/lumosine.png");
+  EXPECT_EQ(Opaque(l, 0, 0, 312, 479), B(265, 178, 311, 238));
+  EXPECT_EQ(Opaque(l, 312, 0, 639, 479), B(313, 194, 574, 240));
+  // Only the round letters (U, O, S) dip below the small capitals' baseline.
+  int runs = 0;
+  for (int x = 313; x <= 574; ++x) {
+    const bool on = l.a(x, 239) >= 128 || l.a(x, 240) >= 128;
+    const bool before = l.a(x - 1, 239) >= 128 || l.a(x - 1, 240) >= 128;
+    runs += on && !before ? 1 : 0;
+  }
+  EXPECT_EQ(runs, 3);
+  // The word games: x-height on rows 245 to 267, only the g below.
+  const Image& g = Get("gfx2/games.png");
+  const Box below = Opaque(g, 0, 268, 639, 479);
+  EXPECT_EQ(below.r1, 276);
+  EXPECT_LT(below.c1 - below.c0, 30) << "only the g's descender";
+}
+
+TEST(IntroLayers, OpaquePixelsNeverOverlap) {
+  const Image* layers[] = {&Get("gfx2/kivar.png"), &Get("gfx2/lumosine.png"), &Get("gfx2/games.png")};
+  int overlaps = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      int n = 0;
+      for (const Image* l : layers) n += l->a(x, y) >= 128 ? 1 : 0;
+      overlaps += n > 1 ? 1 : 0;
+    }
+  EXPECT_EQ(overlaps, 0);
+}
+
+TEST(IntroLayers, LeaveTheScreenAtTheirOffsets) {
+  // Drawn at y 0 and x offset dx, a layer shows something when a visible column lands on 0..639.
+  auto shows = [](const Image& img, int dx) {
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.a(x, y) > 0 && x + dx >= 0 && x + dx < 640) return true;
+    return false;
+  };
+  const Image& k = Get("gfx2/kivar.png");
+  const Image& l = Get("gfx2/lumosine.png");
+  const Image& g = Get("gfx2/games.png");
+  EXPECT_FALSE(shows(k, 586));
+  EXPECT_TRUE(shows(k, 585));
+  EXPECT_FALSE(shows(l, 383));
+  EXPECT_TRUE(shows(l, 382));
+  EXPECT_FALSE(shows(g, -584));
+  EXPECT_TRUE(shows(g, -583));
+}
+
+TEST(IntroLayers, ColoursAndHalos) {
+  struct Layer {
+    const char* file;
+    int interiorLo, interiorHi;  // alpha of the translucent letter bodies
+    int bodyPixels;              // at least so many of them
+  };
+  for (const Layer& l : {Layer{"gfx2/kivar.png", 55, 120, 1500}, Layer{"gfx2/lumosine.png", 70, 190, 3000},
+                         Layer{"gfx2/games.png", 60, 90, 600}}) {
+    SCOPED_TRACE(l.file);
+    const Image& img = Get(l.file);
+    // Halos fade to black with their alpha: the brightest channel at most twice the alpha (plus
+    // one), and at least one and a half times it (less two) for all but a few fringe pixels.
+    EXPECT_EQ(Undimmed(img, 2.0), 0);
+    const int partial = Count(img, [](const unsigned char* p) { return p[3] > 0 && p[3] < 160; });
+    const int dull = Count(img, [](const unsigned char* p) {
+      return p[3] > 0 && p[3] < 160 && std::max({p[0], p[1], p[2]}) + 2 < 1.5 * p[3];
+    });
+    EXPECT_LE(dull, partial / 50);
+    // Translucent bodies: inside the letters, a good share of pixels with the stated alpha (within 10).
+    const int body = Count(img, [&](const unsigned char* p) { return p[3] >= l.interiorLo - 10 && p[3] <= l.interiorHi + 10; });
+    EXPECT_GT(body, l.bodyPixels);
+  }
+  // Hues, on every pixel of alpha 16 or more: cyan (no red, blue the brightest, green from about 160/255 of it),
+  // pink to magenta (red and blue over green), aqua (no red, green the brightest, blue from about
+  // 160/255 of it). Tolerance: 8 levels of red where there should be none, and the ratios below.
+  EXPECT_EQ(Count(Get("gfx2/kivar.png"), [](const unsigned char* p) {
+              return p[3] >= 16 && !(p[0] <= 8 && p[2] + 1 >= p[1] && p[1] * 255 >= 150 * p[2]);
+            }), 0);
+  EXPECT_EQ(Count(Get("gfx2/lumosine.png"), [](const unsigned char* p) {
+              return p[3] >= 16 && !(p[0] + 8 >= p[2] && p[2] + 8 >= p[0] && p[1] * 255 <= 200 * p[0]);
+            }), 0);
+  EXPECT_EQ(Count(Get("gfx2/games.png"), [](const unsigned char* p) {
+              return p[3] >= 16 && !(p[0] <= 8 && p[1] + 1 >= p[2] && p[2] * 255 >= 150 * p[1]);
+            }), 0);
+  // Cores: the brightest tube pixels show the stated core colours (within 8).
+  auto has = [](const Image& img, int r, int g, int b) {
+    return Count(img, [&](const unsigned char* p) {
+             return p[3] == 255 && std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
+           }) > 100;
+  };
+  EXPECT_TRUE(has(Get("gfx2/kivar.png"), 0, 255, 255));
+  EXPECT_TRUE(has(Get("gfx2/lumosine.png"), 255, 185, 255));
+  EXPECT_TRUE(has(Get("gfx2/games.png"), 0, 255, 220));
+}
+
+// ---- cards --------------------------------------------------------------------------------------
+
+TEST(Cards, CapsuleBoxesAndSymmetry) {
+  for (const char* f : {"gfx2/ready.png", "gfx2/start.png"}) {
+    const Image& c = Get(f);
+    EXPECT_EQ(Visible(c), B(202, 210, 437, 269)) << f;
+    EXPECT_EQ(Opaque(c), B(202, 211, 436, 268)) << f;
+    // The capsule's visible area is symmetric about (320, 240): pixel (x, y) and (639 - x, 479 - y).
+    int asym = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) asym += (c.a(x, y) > 0) != (c.a(639 - x, 479 - y) > 0) ? 1 : 0;
+    EXPECT_EQ(asym, 0) << f;
+    // Colour stored multiplied by alpha; transparent pixels black.
+    EXPECT_EQ(Undimmed(c, 1.0), 0) << f;
+    // Opaque black inside the rim, away from the word.
+    for (int x : {220, 250, 390, 420}) {
+      const unsigned char* p = c.at(x, 240);
+      EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 255) << f << " at " << x;
+    }
+  }
+}
+
+TEST(Cards, RimColours) {
+  // Down column 320 from the top: the orange-red line, the pale pink line two pixels in, then red
+  // darkening inward. Tolerance 30 per channel.
+  const Image& c = Get("gfx2/ready.png");
+  auto near = [](const unsigned char* p, int r, int g, int b) {
+    return std::abs(p[0] - r) <= 30 && std::abs(p[1] - g) <= 30 && std::abs(p[2] - b) <= 30;
+  };
+  EXPECT_TRUE(near(c.at(320, 211), 230, 70, 20));
+  EXPECT_TRUE(near(c.at(320, 213), 250, 170, 150));
+  EXPECT_TRUE(near(c.at(320, 214), 215, 10, 0));
+  EXPECT_TRUE(c.at(320, 215)[0] >= 150 && c.at(320, 215)[0] <= 230 && c.at(320, 215)[1] <= 30);
+  EXPECT_TRUE(near(c.at(320, 266), 250, 170, 150)) << "the same at the bottom";
+  EXPECT_LT(c.at(320, 217)[0], c.at(320, 215)[0]);
+}
+
+TEST(Cards, WordsAndTheRestIdentical) {
+  struct Card {
+    const char* file;
+    Box word;
+  };
+  const Card cards[] = {{"gfx2/ready.png", B(261, 219, 378, 257)}, {"gfx2/start.png", B(260, 221, 380, 256)}};
+  // Lit pixels: red 48 or more inside the rim, where the capsule runs straight.
+  for (const Card& k : cards) {
+    const Image& c = Get(k.file);
+    EXPECT_EQ(BoxOf(c, [](const unsigned char* p) { return p[0] >= 48; }, 240, 218, 399, 261), k.word) << k.file;
+    // Amber cores (255, 160, 0) and orange-red lines (255, 50, 0), tolerance 40.
+    auto count = [&](int r, int g, int b) {
+      return Count(c, [&](const unsigned char* p) {
+        return std::abs(p[0] - r) <= 40 && std::abs(p[1] - g) <= 40 && std::abs(p[2] - b) <= 40;
+      }, k.word.c0, k.word.r0, k.word.c1, k.word.r1);
+    };
+    EXPECT_GT(count(255, 160, 0), 200) << k.file;
+    EXPECT_GT(count(255, 50, 0), 200) << k.file;
+  }
+  // Outside both words (and two pixels around them) the cards differ by at most one level.
+  const Image& a = Get("gfx2/ready.png");
+  const Image& b = Get("gfx2/start.png");
+  int worst = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (x >= 258 && x <= 382 && y >= 217 && y <= 259) continue;
+      for (int ch = 0; ch < 4; ++ch) worst = std::max(worst, std::abs(a.at(x, y)[ch] - b.at(x, y)[ch]));
+    }
+  EXPECT_LE(worst, 1);
+  EXPECT_FALSE(a.rgba == b.rgba);
+}
+
+// ---- menu options -------------------------------------------------------------------------------
+
+TEST(Options, TwinsShareTheirShapeAndBoxes) {
+  struct Twin {
+    const char* off;
+    const char* on;
+    Box opaque;  // r0 = r1 = -1: check rows only
+    bool green;
+  };
+  const Twin twins[] = {
+      {"gfx/poneplayeroff.png", "gfx/poneplayeron.png", B(1, 1, 157, 78), false},
+      {"gfx/ptwoplayeroff.png", "gfx/ptwoplayeron.png", B(1, 1, 157, 78), false},
+      {"gfx/exitoff.png", "gfx/exiton.png", B(1, 1, 157, 78), false},
+      {"gfx/psieteoff.png", "gfx/psieteon.png", B(4, 4, 75, 75), true},
+      {"gfx/pquinceoff.png", "gfx/pquinceon.png", B(4, 4, 75, 75), true},
+      {"gfx/pveintiunooff.png", "gfx/pveintiunoon.png", B(4, 4, 75, 75), true},
+      {"gfx/pinfinitooff.png", "gfx/pinfinitoon.png", B(4, 4, 75, 75), true},
+      {"gfx/back.png", "gfx/backon.png", B(-1, 3, -1, 19), false},
+      {"gfx/continueoff.png", "gfx/continue.png", B(-1, 3, -1, 19), false},
+  };
+  for (const Twin& t : twins) {
+    const Image& off = Get(t.off);
+    const Image& on = Get(t.on);
+    ASSERT_EQ(off.rgba.size(), on.rgba.size());
+    int worst = 0;
+    for (int y = 0; y < off.height; ++y)
+      for (int x = 0; x < off.width; ++x) worst = std::max(worst, std::abs(off.a(x, y) - on.a(x, y)));
+    EXPECT_LE(worst, 1) << t.off;
+    Box want = t.opaque;
+    const Box got = Opaque(off);
+    if (want.c0 < 0) want.c0 = got.c0, want.c1 = got.c1;
+    EXPECT_EQ(got, want) << t.off;
+    // Unlit: white and grey (channels within 24 of each other); lit: red or green, tolerance as
+    // written, on every opaque pixel.
+    EXPECT_EQ(Count(off, [](const unsigned char* p) {
+                return p[3] >= 128 && (std::abs(p[0] - p[1]) > 24 || std::abs(p[1] - p[2]) > 24);
+              }), 0) << t.off;
+    EXPECT_EQ(Count(on, [&](const unsigned char* p) {
+                if (p[3] < 128) return false;
+                return t.green ? !(p[1] >= p[0] + 40 && p[1] >= p[2] + 40) : !(p[0] >= p[1] + 60 && p[0] >= p[2] + 60);
+              }), 0) << t.on;
+    EXPECT_EQ(Undimmed(off, 2.0), 0) << t.off;
+    EXPECT_EQ(Undimmed(on, 2.0), 0) << t.on;
+  }
+  // The back and continue words stand out of the 160-pixel row with a margin.
+  for (const char* f : {"gfx/back.png", "gfx/continueoff.png"}) {
+    const Box b = Opaque(Get(f));
+    EXPECT_GE(b.c0, 4) << f;
+    EXPECT_LE(b.c1, 155) << f;
+  }
+}
+
+TEST(Options, FramesAreTubesAroundTheirWords) {
+  // Main-menu frames: the tube is eight pixels thick, the middle holds the lettering.
+  const Image& one = Get("gfx/poneplayeroff.png");
+  for (int x = 1; x <= 8; ++x) EXPECT_GE(one.a(x, 40), 128) << x;
+  EXPECT_LT(one.a(10, 40), 128);
+  const Box inside = Opaque(one, 12, 12, 147, 67);
+  EXPECT_GT(inside.c1 - inside.c0, 80) << "the word fills the frame";
+  // Match-length frames: seven pixels thick.
+  const Image& seven = Get("gfx/psieteoff.png");
+  for (int x = 4; x <= 10; ++x) EXPECT_GE(seven.a(x, 40), 128) << x;
+  EXPECT_LT(seven.a(12, 40), 128);
+}
+
+// ---- plaque, labels, banners --------------------------------------------------------------------
+
+TEST(Labels, Boxes) {
+  const Image& w = Get("gfx2/youwinr.png");
+  EXPECT_EQ(Opaque(w), B(27, 4, 134, 104));
+  EXPECT_EQ(Opaque(w, 0, 0, 159, 54), B(27, 4, 134, 51)) << "You";
+  const Box win = Opaque(w, 0, 54, 159, 109);
+  EXPECT_EQ(win.r0, 57);
+  EXPECT_EQ(win.r1, 104);
+  EXPECT_EQ(Opaque(Get("gfx2/ledplayer1.png")), B(43, 10, 306, 82));
+  EXPECT_EQ(Opaque(Get("gfx2/ledplayer2.png")), B(32, 10, 317, 82));
+  EXPECT_EQ(Opaque(Get("gfx2/ledcomputer.png")), B(13, 10, 336, 82));
+  EXPECT_EQ(Opaque(Get("gfx2/brantomex.png")), B(9, 12, 428, 36));
+  EXPECT_EQ(Opaque(Get("gfx2/kivarlumosinegames.png")), B(27, 13, 410, 41));
+}
+
+TEST(Labels, Colours) {
+  // Tolerances as written, on every opaque pixel.
+  auto all = [](const char* f, auto ok) {
+    return Count(Get(f), [&](const unsigned char* p) { return p[3] >= 128 && !ok(p); });
+  };
+  // Plaque: red-orange to amber, never blue.
+  EXPECT_EQ(all("gfx2/youwinr.png", [](const unsigned char* p) { return p[0] >= 200 && p[2] <= 150 && p[1] <= 235; }), 0);
+  EXPECT_GT(Count(Get("gfx2/youwinr.png"), [](const unsigned char* p) {
+              return p[3] == 255 && p[0] == 255 && std::abs(p[1] - 160) <= 40 && p[2] <= 60;
+            }), 200) << "amber core";
+  // Left label green like the left paddle, right labels magenta like the right one.
+  EXPECT_EQ(all("gfx2/ledplayer1.png", [](const unsigned char* p) { return p[1] >= p[0] + 20 && p[1] >= p[2] + 20; }), 0);
+  for (const char* f : {"gfx2/ledplayer2.png", "gfx2/ledcomputer.png"})
+    EXPECT_EQ(all(f, [](const unsigned char* p) { return p[0] >= p[1] + 40 && p[2] >= p[1] + 30; }), 0) << f;
+  // Banners: yellow-gold, darkening to amber-brown at the letters' rims.
+  for (const char* f : {"gfx2/brantomex.png", "gfx2/kivarlumosinegames.png"})
+    EXPECT_EQ(all(f, [](const unsigned char* p) {
+                return p[0] >= 100 && p[0] >= p[1] && p[1] >= p[2] + 20 && p[1] * 100 >= 35 * p[0];
+              }), 0) << f;
+  for (const char* f : {"gfx2/youwinr.png", "gfx2/ledplayer1.png", "gfx2/ledplayer2.png", "gfx2/ledcomputer.png",
+                        "gfx2/brantomex.png", "gfx2/kivarlumosinegames.png"})
+    EXPECT_EQ(Undimmed(Get(f), 2.0), 0) << f;
+}
+
+// ---- readable where the game draws them ---------------------------------------------------------
+
+TEST(Readable, WhereTheGameDrawsThem) {
+  // Each picture at the place and scale the game draws it: the side labels at 0.4 over the field,
+  // the banners at 0.6, everything else at full size; lines of two-line pictures apart.
+  struct Use {
+    const char* file;
+    double x, y, s;
+    int y0, y1;  // screen rows of one line of lettering
+    double narrowShare = 0.05;
+  };
+  const Use uses[] = {
+      {"gfx2/ledplayer1.png", 30, 0, 0.4, 0, 40},       {"gfx2/ledplayer2.png", 460, 0, 0.4, 0, 40},
+      {"gfx2/ledcomputer.png", 460, 0, 0.4, 0, 40},     {"gfx2/brantomex.png", 190, 450, 0.6, 450, 480},
+      {"gfx2/kivarlumosinegames.png", 190, 420, 0.6, 420, 450},
+      {"gfx2/titulo.png", 160, -20, 1, 29, 62},         {"gfx2/titulo.png", 160, -20, 1, 63, 140},
+      {"gfx/for1player.png", 5, 170, 1, 170, 234},      {"gfx/for2players.png", 5, 170, 1, 170, 201},
+      {"gfx/for2players.png", 5, 170, 1, 204, 234},     {"gfx/forescape.png", 5, 250, 1, 250, 314},
+      {"gfx/forsystem.png", 0, 180, 1, 180, 244},       {"gfx/poneplayeroff.png", 70, 320, 1, 328, 392},
+      {"gfx/ptwoplayeroff.png", 240, 320, 1, 328, 392}, {"gfx/exitoff.png", 410, 320, 1, 328, 392},
+      {"gfx/psieteoff.png", 145, 190, 1, 200, 260},     {"gfx/pquinceoff.png", 235, 190, 1, 200, 260},
+      {"gfx/pveintiunooff.png", 325, 190, 1, 200, 260}, {"gfx/pinfinitooff.png", 415, 190, 1, 200, 260},
+      {"gfx/back.png", 240, 280, 1, 280, 304},          {"gfx/continueoff.png", 384, 240, 1, 240, 264},
+      {"gfx2/youwinr.png", 70, 200, 1, 200, 253},       {"gfx2/youwinr.png", 70, 200, 1, 255, 310},
+      // The logo's tall first capitals stand one column from the small capitals.
+      {"gfx2/kivar.png", 0, 0, 1, 0, 479, 0.08},        {"gfx2/lumosine.png", 0, 0, 1, 0, 479, 0.08},
+      {"gfx2/games.png", 0, 0, 1, 0, 479},              {"gfx2/ready.png", 0, 0, 1, 218, 261},
+      {"gfx2/start.png", 0, 0, 1, 218, 261},
+  };
+  for (const Use& u : uses) {
+    SCOPED_TRACE(u.file);
+    ExpectReadable(u.file, u.x, u.y, u.s, u.y0, u.y1, u.narrowShare);
+  }
+}

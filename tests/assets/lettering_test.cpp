@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -230,12 +235,10 @@ struct Reading {
   int gaps = 0, narrowGaps = 0;
 };
 
-// Reads a picture drawn at (x, y) and scale s over rows [y0, y1] of the screen. The rows that
+// Compares a shown frame with the ideal reduction over rows [y0, y1] of the screen. The rows that
 // count lie inside the lettering's body (not its first or last row, where a horizontal edge meets a
 // pixel row boundary).
-Reading Read(const std::string& name, double x, double y, double s, int y0, int y1) {
-  const Image& img = Get(name);
-  const Frame bilinear = DrawBilinear(img, x, y, s), ideal = DrawAveraged(img, x, y, s);
+Reading Compare(const Frame& bilinear, const Frame& ideal, int y0, int y1) {
   const double peak = Peak(ideal), peakB = Peak(bilinear);
   auto body = [&](int row) {
     return row >= bilinear.y0 && row < bilinear.y0 + bilinear.h && RowPeak(ideal, row) >= 0.7 * peak;
@@ -254,17 +257,24 @@ Reading Read(const std::string& name, double x, double y, double s, int y0, int 
   return r;
 }
 
+Reading Read(const std::string& name, double x, double y, double s, int y0, int y1) {
+  const Image& img = Get(name);
+  return Compare(DrawBilinear(img, x, y, s), DrawAveraged(img, x, y, s), y0, y1);
+}
+
 // A picture reads at the scale it is drawn when the renderer's frame shows the strokes an ideal
 // reduction shows (no row loses more than one, most rows cross exactly as many) and keeps them
 // apart: a one-pixel dark gap is rare (serifs and joints meet now and then; crowded letters would
 // make them common).
-void ExpectReadable(const std::string& name, double x, double y, double s, int y0, int y1, double narrowShare) {
-  const Reading r = Read(name, x, y, s, y0, y1);
+void ExpectReads(const std::string& name, const Reading& r, double narrowShare) {
   ASSERT_GT(r.rows, 3) << name;
   EXPECT_GE(r.same, r.rows * 0.7) << name << ": " << r.same << " of " << r.rows << " rows cross the same strokes";
   EXPECT_LE(r.lost, 1) << name << ": a row lost " << r.lost << " strokes";
   EXPECT_LE(r.narrowGaps, r.gaps * narrowShare) << name << ": " << r.narrowGaps << " of " << r.gaps
                                                 << " gaps between strokes are one pixel wide";
+}
+void ExpectReadable(const std::string& name, double x, double y, double s, int y0, int y1, double narrowShare) {
+  ExpectReads(name, Read(name, x, y, s, y0, y1), narrowShare);
 }
 
 }  // namespace
@@ -744,4 +754,58 @@ TEST(Readable, WhereTheGameDrawsThem) {
     SCOPED_TRACE(u.file);
     ExpectReadable(u.file, u.x, u.y, u.s, u.y0, u.y1, u.narrowShare);
   }
+}
+
+TEST(Readable, OnTheRenderedFrame) {
+  // The reduced pictures drawn by the game's renderer (offscreen OpenGL) where the field and the
+  // menus draw them, read back from the frame; the emulation above must agree with it too.
+  static std::map<std::string, std::vector<unsigned char>> bytes;
+  platform::testing::Reset();
+  platform::Graphics(640, 480, 0, 60, 0);
+  ASSERT_TRUE(platform::testing::DisplayOpen());
+  struct Draw {
+    const char* file;
+    float x, y, s;
+  };
+  const std::vector<std::vector<Draw>> frames = {
+      {{"gfx2/brantomex.png", 190, 450, 0.6f}, {"gfx2/ledplayer1.png", 30, 0, 0.4f}, {"gfx2/ledcomputer.png", 460, 0, 0.4f}},
+      {{"gfx2/kivarlumosinegames.png", 190, 420, 0.6f}, {"gfx2/ledplayer2.png", 460, 0, 0.4f}}};
+  for (const std::vector<Draw>& frame : frames) {
+    platform::Cls();
+    platform::SetBlend(platform::ALPHABLEND);
+    platform::SetAlpha(1);
+    for (const Draw& d : frame) {
+      std::vector<unsigned char>& b = bytes[d.file];
+      if (b.empty()) {
+        std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/assets/" + d.file, std::ios::binary);
+        b.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        platform::IncbinRegister(d.file, b.data(), static_cast<int>(b.size()));
+      }
+      platform::SetScale(d.s, d.s);
+      platform::DrawImage(platform::LoadImage(std::string("incbin::") + d.file, -1), d.x, d.y);
+    }
+    platform::SetScale(1, 1);
+    platform::Flip(-1);
+    const std::vector<std::uint8_t> px = platform::testing::ReadPixels();
+    ASSERT_EQ(px.size(), 640u * 480u * 4u);
+    for (const Draw& d : frame) {
+      SCOPED_TRACE(d.file);
+      const Image& img = Get(d.file);
+      const Frame emulated = DrawBilinear(img, d.x, d.y, d.s);
+      Frame shown = emulated;
+      int off = 0;
+      for (int y = shown.y0; y < shown.y0 + shown.h; ++y)
+        for (int x = shown.x0; x < shown.x0 + shown.w; ++x) {
+          if (x < 0 || x >= 640 || y < 0 || y >= 480) continue;
+          const std::uint8_t* p = &px[(static_cast<size_t>(y) * 640 + x) * 4];
+          double& l = shown.lum[static_cast<size_t>(y - shown.y0) * shown.w + (x - shown.x0)];
+          l = std::max({p[0], p[1], p[2]}) / 255.0;
+          off += std::fabs(l - emulated.at(x, y)) > 8 / 255.0 ? 1 : 0;
+        }
+      EXPECT_LE(off, shown.w * shown.h / 100) << "the emulated drawing matches the renderer";
+      ExpectReads(d.file, Compare(shown, DrawAveraged(img, d.x, d.y, d.s), 0, 479), 0.05);
+    }
+  }
+  platform::EndGraphics();
+  platform::testing::Reset();
 }

@@ -150,12 +150,12 @@ void MakeIntro(const std::string& outDir) {
 
   // Second word: pink cores deepening to magenta.
   NeonStyle lumosine = kivar;
-  lumosine.interiorLo = 0.29;
-  lumosine.interiorHi = 0.72;
+  lumosine.interiorLo = 0.28;
+  lumosine.interiorHi = 0.6;
   lumosine.reach = 9.0;
   lumosine.core = Hex(0xffb9ff);
   lumosine.edge = Hex(0xd24ed2);
-  lumosine.body = Hex(0xf064f0);
+  lumosine.body = Hex(0xe650e6);
   lumosine.halo = Hex(0xff64ff);
 
   // The word games: aqua, a single tube.

@@ -271,12 +271,19 @@ TEST_F(Ball, DriftIsTwoDrawsOverSevenXFirst) {
   const double first = Rnd(2, 7) / 7;
   const double second = Rnd(2, 7) / 7;
   const long long steps = pt::RandomSteps();
-  SeedRnd(4321);
-  Put(41, 250, -4, 4);
-  ball().leftPaddleBlock(g());
-  EXPECT_EQ(ball().azarx, static_cast<float>(first));
-  EXPECT_EQ(ball().azary, static_cast<float>(second));
-  EXPECT_EQ(pt::RandomSteps(), steps);  // nothing else draws
+  for (bool rightPaddle : {false, true}) {
+    SeedRnd(4321);
+    if (rightPaddle) {
+      Put(576, 250, 4, 4);
+      ball().rightPaddleBlock(g());
+    } else {
+      Put(41, 250, -4, 4);
+      ball().leftPaddleBlock(g());
+    }
+    EXPECT_EQ(ball().azarx, static_cast<float>(first)) << rightPaddle;
+    EXPECT_EQ(ball().azary, static_cast<float>(second)) << rightPaddle;
+    EXPECT_EQ(pt::RandomSteps(), steps);  // nothing else draws
+  }
   // The smallest draw stores the smallest drift; the largest quotients store 1.
   EXPECT_EQ(static_cast<float>(2.0 / 7), 0.2857142984867095947265625f);
   EXPECT_EQ(static_cast<float>(std::nextafter(7.0, 0.0) / 7), 1.0f);

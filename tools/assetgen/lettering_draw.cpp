@@ -23,6 +23,44 @@ Shape Transform(const Shape& s, const Affine& t) {
   return out;
 }
 
+namespace {
+// sin and cos of t in [0, 2 pi) by octant reduction and Taylor series: + - * / only.
+void SinCos(double t, double& s, double& c) {
+  constexpr double kHalfPi = 1.5707963267948966;
+  int quadrant = 0;
+  while (t >= kHalfPi) {
+    t -= kHalfPi;
+    ++quadrant;
+  }
+  const bool upper = t > 0.5 * kHalfPi;
+  const double x = upper ? kHalfPi - t : t, x2 = x * x;
+  double sn = 0, cs = 0, termS = x, termC = 1;
+  for (int k = 0; k < 12; ++k) {
+    sn += termS;
+    cs += termC;
+    termS *= -x2 / ((2 * k + 2) * (2 * k + 3));
+    termC *= -x2 / ((2 * k + 1) * (2 * k + 2));
+  }
+  if (upper) std::swap(sn, cs);
+  switch (quadrant) {
+    case 0: s = sn, c = cs; break;
+    case 1: s = cs, c = -sn; break;
+    case 2: s = -sn, c = -cs; break;
+    default: s = -cs, c = sn; break;
+  }
+}
+}  // namespace
+
+Shape Circle(Vec centre, double radius, int n) {
+  Contour k;
+  for (int i = 0; i < n; ++i) {
+    double s, c;
+    SinCos(6.283185307179586 * i / n, s, c);
+    k.push_back({centre.x + radius * c, centre.y - radius * s});
+  }
+  return {k};
+}
+
 Box Bounds(const Shape& s) {
   Box b{1e300, 1e300, -1e300, -1e300};
   for (const Contour& c : s)

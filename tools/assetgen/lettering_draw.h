@@ -32,6 +32,9 @@ struct Affine {
   Vec operator()(Vec p) const { return {a * p.x + b * p.y + c, d * p.x + e * p.y + f}; }
 };
 Shape Transform(const Shape& s, const Affine& t);
+// A circle as a polygon of n vertices, counter-clockwise on screen like the font's outer contours.
+// Its vertices come from plain arithmetic (no libm), so they are the same on every machine.
+Shape Circle(Vec centre, double radius, int n = 160);
 Box Bounds(const Shape& s);
 void Append(Shape& to, const Shape& from);
 

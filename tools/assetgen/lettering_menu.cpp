@@ -94,14 +94,7 @@ Shape Union(const std::vector<Shape>& glyphs) {
   return all;
 }
 
-Shape Ring(Vec c, double r) {
-  Contour k;
-  for (int i = 0; i < 96; ++i) {
-    const double t = 6.283185307179586 * i / 96;
-    k.push_back({c.x + r * std::cos(t), c.y - r * std::sin(t)});
-  }
-  return {k};
-}
+Shape Ring(Vec c, double r) { return Circle(c, r, 96); }
 
 // Places a line of text (font units) with its capital line at `top`, `capHeight` tall, centred
 // on column `cx`; `scale` pixels per font unit.

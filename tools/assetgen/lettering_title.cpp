@@ -26,16 +26,6 @@ Shape Union(const std::vector<Shape>& glyphs) {
   return all;
 }
 
-Shape Circle(Vec c, double r, int n = 160) {
-  Contour k;
-  for (int i = 0; i < n; ++i) {
-    const double t = 6.283185307179586 * i / n;
-    // Counter-clockwise on screen, like the font's outer contours once flipped.
-    k.push_back({c.x + r * std::cos(t), c.y - r * std::sin(t)});
-  }
-  return {k};
-}
-
 // A streak pointing left: a tapered bar from (x0, y) with width w0 to (x1, y) with width w1.
 Shape Streak(double x0, double x1, double y, double w0, double w1) {
   Contour k{{x0, y - w0 / 2}, {x0, y + w0 / 2}, {x1, y + w1 / 2}, {x1, y - w1 / 2}};

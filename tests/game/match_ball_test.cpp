@@ -509,6 +509,21 @@ TEST_F(Ball, WallsBounceStrictlyBeyondTheirLinesWhateverTheSign) {
   }
 }
 
+TEST_F(Ball, BallLeftBeyondTheTopLineJittersBackInside) {
+  // Deep past the line and slow: turned and pushed in every frame until it is back inside.
+  Put(200, 30, 0.5f, -3.3f);
+  ball().timeframe = std::numeric_limits<int>::max();
+  const float expected[][2] = {{30.7f, 3.3f}, {38, -3.3f}, {38.7f, 3.3f}, {42, 3.3f}};
+  for (const auto& e : expected) {
+    ball().update(g());
+    EXPECT_FLOAT_EQ(ball().by, e[0]);
+    EXPECT_EQ(ball().sy, e[1]);
+  }
+  int walls = 0;
+  for (const auto& p : Plays()) walls += p.sound == Name(q->sonido.rebote);
+  EXPECT_EQ(walls, 3);
+}
+
 TEST_F(Ball, GoalsScoreOncePerExitAndServeAtOnce) {
   struct Case {
     float bx;

@@ -165,6 +165,12 @@ void Graphics(int width, int height, int depth, int hertz, int flags) {
     SDL_SetError("bad size");
     DisplayFailure(width, height, "size");
   }
+  if (!detail::CurrentConfig().render) {
+    s.display.width = width;
+    s.display.height = height;
+    s.display.generation = ++s.generations;
+    return;
+  }
   if (!StartVideo()) DisplayFailure(width, height, "video");
 
   const bool fullscreen = depth != 0;

@@ -26,6 +26,10 @@ struct Config {
   Audio audio = Audio::Recorder;
   // Record each frame's draw calls (FrameDrawCalls) and keep its pixels readable (ReadPixels).
   bool recordDrawCalls = true;
+  // false: no window, renderer or textures (no GPU work), for long runs. Draw calls are still
+  // checked and recorded, and Flip still counts frames, moves the clock, runs the frame hook and
+  // pumps events; ReadPixels answers nothing and DisplayOpen false.
+  bool render = true;
 };
 
 // Puts the platform back to its state at program start with the given injections: closes any

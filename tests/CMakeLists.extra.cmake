@@ -6,3 +6,17 @@ if(Python3_FOUND)
             $<TARGET_FILE:quillon> ${PROJECT_BINARY_DIR}/e2e)
   set_tests_properties(e2e.real_window PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
+
+# Soak: an unlimited match for two hours of virtual time under random input. The sanitizer build
+# runs it whole (ctest -L '^soak$'); every build runs five virtual minutes of it.
+add_executable(tests_soak ${CMAKE_CURRENT_SOURCE_DIR}/soak/soak_test.cpp)
+target_link_libraries(tests_soak PRIVATE quillon_game GTest::gtest GTest::gtest_main)
+set(QUILLON_SOAK_ENV "SDL_VIDEODRIVER=offscreen" "SDL_AUDIODRIVER=dummy")
+add_test(NAME soak.five_minutes COMMAND tests_soak)
+set_tests_properties(soak.five_minutes PROPERTIES LABELS soak-short
+  ENVIRONMENT "${QUILLON_SOAK_ENV};QUILLON_SOAK_FRAMES=18000")
+if(QUILLON_SANITIZE)
+  add_test(NAME soak.two_hours COMMAND tests_soak)
+  set_tests_properties(soak.two_hours PROPERTIES LABELS soak TIMEOUT 1800
+    ENVIRONMENT "${QUILLON_SOAK_ENV};QUILLON_SOAK_FRAMES=432000")
+endif()

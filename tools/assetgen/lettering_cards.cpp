@@ -128,13 +128,13 @@ PixelExtent Lit(const Picture& p) {
 }  // namespace
 
 void MakeCards(const std::string& outDir) {
-  struct CardSpec {
+  struct CardText {
     const char* file;
     std::u32string word;
     int c0, r0, c1, r1;
   };
-  for (const CardSpec& s : {CardSpec{"gfx2/ready.png", U"Ready", 261, 219, 378, 257},
-                            CardSpec{"gfx2/start.png", U"Start", 260, 221, 380, 256}}) {
+  for (const CardText& s : {CardText{"gfx2/ready.png", U"Ready", 261, 219, 378, 257},
+                            CardText{"gfx2/start.png", U"Start", 260, 221, 380, 256}}) {
     const Picture pic = Card(s.word, PixelBox(s.c0, s.r0, s.c1, s.r1));
     Expect(std::string(s.file) + " visible", AlphaExtent(pic, 1), 202, 210, 437, 269);
     Expect(std::string(s.file) + " opaque", AlphaExtent(pic, 128), 202, 211, 436, 268);

@@ -10,7 +10,7 @@ namespace {
 using platform::Rnd;
 using platform::SeedRnd;
 
-class Ball : public MatchFixture {
+class MatchBall : public MatchFixture {
  protected:
   // Puts the ball where a block will test it, with no drift.
   void Put(float bx, float by, float sx, float sy) {
@@ -25,7 +25,7 @@ class Ball : public MatchFixture {
   quillon::Mdireccion& flags() { return q->mdireccion; }
 };
 
-TEST_F(Ball, CreationAndResetKeepWhatAMatchCarriesOver) {
+TEST_F(MatchBall, CreationAndResetKeepWhatAMatchCarriesOver) {
   const int now = platform::MilliSecs();
   quillon::Tball b(g());
   EXPECT_EQ(b.bx, 300);
@@ -68,7 +68,7 @@ TEST_F(Ball, CreationAndResetKeepWhatAMatchCarriesOver) {
   EXPECT_EQ(flags().acambiar, 17);
 }
 
-TEST_F(Ball, SpinStepsOncePerCallHoweverLateAndWraps) {
+TEST_F(MatchBall, SpinStepsOncePerCallHoweverLateAndWraps) {
   struct Case {
     int ballframe, dirframe, lateBy, expected;
   };
@@ -95,7 +95,7 @@ TEST_F(Ball, SpinStepsOncePerCallHoweverLateAndWraps) {
   EXPECT_EQ(ball().ballframe, 7);
 }
 
-TEST_F(Ball, MotionAddsVelocityAndDriftRoundingOnce) {
+TEST_F(MatchBall, MotionAddsVelocityAndDriftRoundingOnce) {
   ball().timeframe = std::numeric_limits<int>::max();
   ball().spinAndMove(g());
   EXPECT_EQ(ball().bx, 296);
@@ -112,7 +112,7 @@ TEST_F(Ball, MotionAddsVelocityAndDriftRoundingOnce) {
                                                    double(0.2857142984867095947265625f))));
 }
 
-TEST_F(Ball, ContactIsPixelExactAtTruncatedPositionsWithCellZero) {
+TEST_F(MatchBall, ContactIsPixelExactAtTruncatedPositionsWithCellZero) {
   struct Case {
     bool rightPaddle;
     float bx, by;
@@ -144,7 +144,7 @@ TEST_F(Ball, ContactIsPixelExactAtTruncatedPositionsWithCellZero) {
   }
 }
 
-TEST_F(Ball, ContactUsesCellZeroWhateverCellIsShown) {
+TEST_F(MatchBall, ContactUsesCellZeroWhateverCellIsShown) {
   // Look for a place where another cell of the strip would touch the paddle and cell 0 would not
   // (or the other way round); the block must answer as cell 0 does.
   for (int cell = 1; cell <= 7; ++cell) {
@@ -166,7 +166,7 @@ TEST_F(Ball, ContactUsesCellZeroWhateverCellIsShown) {
   GTEST_SKIP() << "every spin cell has the same solid shape near the paddle's face";
 }
 
-TEST_F(Ball, LeftZonesAroundThePaddlesMiddle) {
+TEST_F(MatchBall, LeftZonesAroundThePaddlesMiddle) {
   struct Case {
     float by, sy;
     float expectedSy;
@@ -199,7 +199,7 @@ TEST_F(Ball, LeftZonesAroundThePaddlesMiddle) {
   }
 }
 
-TEST_F(Ball, LeftResponseArithmeticToTheLastBit) {
+TEST_F(MatchBall, LeftResponseArithmeticToTheLastBit) {
   // First contact after a serve, upper zone (contact height y + 10).
   Put(41, 250, -4, 4);
   ball().leftPaddleBlock(g());
@@ -252,7 +252,7 @@ TEST_F(Ball, LeftResponseArithmeticToTheLastBit) {
   EXPECT_EQ(ball().sy, 8.30000019073486328125f);
 }
 
-TEST_F(Ball, IncrementFirstReachesItsCapAtThe251stContact) {
+TEST_F(MatchBall, IncrementFirstReachesItsCapAtThe251stContact) {
   for (int i = 1; i <= 252; ++i) {
     Put(41, 250, -4, 4);
     ball().leftPaddleBlock(g());
@@ -266,7 +266,7 @@ TEST_F(Ball, IncrementFirstReachesItsCapAtThe251stContact) {
   EXPECT_EQ(Contacts(), 252);
 }
 
-TEST_F(Ball, DriftIsTwoDrawsOverSevenXFirst) {
+TEST_F(MatchBall, DriftIsTwoDrawsOverSevenXFirst) {
   SeedRnd(4321);
   const double first = Rnd(2, 7) / 7;
   const double second = Rnd(2, 7) / 7;
@@ -289,7 +289,7 @@ TEST_F(Ball, DriftIsTwoDrawsOverSevenXFirst) {
   EXPECT_EQ(static_cast<float>(std::nextafter(7.0, 0.0) / 7), 1.0f);
 }
 
-TEST_F(Ball, ContactLastingTwoFramesRunsTheWholeResponseTwice) {
+TEST_F(MatchBall, ContactLastingTwoFramesRunsTheWholeResponseTwice) {
   // Moved from (28, 246) onto the paddle's face; the push-out and the motion keep it there.
   Put(28, 246, -4, 4);
   ball().timeframe = std::numeric_limits<int>::max();
@@ -312,7 +312,7 @@ TEST_F(Ball, ContactLastingTwoFramesRunsTheWholeResponseTwice) {
   EXPECT_NE(plays[0].channel, plays[1].channel);
 }
 
-TEST_F(Ball, LeftFeedbackSoundSpinAndRedWave) {
+TEST_F(MatchBall, LeftFeedbackSoundSpinAndRedWave) {
   left().y = 40;
   Put(41, 52.700000762939453125f, -4, 4);
   ball().dirframe = -1;
@@ -329,7 +329,7 @@ TEST_F(Ball, LeftFeedbackSoundSpinAndRedWave) {
   EXPECT_FALSE(plays[0].allocated);
 }
 
-TEST_F(Ball, SteepBoostOnlyAtTheFourthContactFrame) {
+TEST_F(MatchBall, SteepBoostOnlyAtTheFourthContactFrame) {
   const float boosted = 9.6480007171630859375f;
   // Lower and upper zone, first contact after a serve, daleangulo armed, three contacts counted.
   for (float by : {270.0f, 250.0f}) {
@@ -375,7 +375,7 @@ TEST_F(Ball, SteepBoostOnlyAtTheFourthContactFrame) {
   EXPECT_EQ(ball().sy, 3.3199999332427978515625f);
 }
 
-TEST_F(Ball, RightZonesSplitAtTheMiddleRowWithBandAcrossIt) {
+TEST_F(MatchBall, RightZonesSplitAtTheMiddleRowWithBandAcrossIt) {
   struct Case {
     float by;
     int sy, expectedSign, expectedHorizontal;
@@ -401,7 +401,7 @@ TEST_F(Ball, RightZonesSplitAtTheMiddleRowWithBandAcrossIt) {
   }
 }
 
-TEST_F(Ball, WhatARightContactLeaves) {
+TEST_F(MatchBall, WhatARightContactLeaves) {
   const float i = 0.0199999995529651641845703125f;
   struct Case {
     bool flat;
@@ -434,7 +434,7 @@ TEST_F(Ball, WhatARightContactLeaves) {
   EXPECT_EQ(s75, static_cast<float>(7.5 + double(i)));
 }
 
-TEST_F(Ball, RightFeedbackSoundSpinAndPurpleWave) {
+TEST_F(MatchBall, RightFeedbackSoundSpinAndPurpleWave) {
   Put(576.5f, 250.25f, 4, 4);
   ball().dirframe = 1;
   ball().rightPaddleBlock(g());
@@ -454,7 +454,7 @@ TEST_F(Ball, RightFeedbackSoundSpinAndPurpleWave) {
   EXPECT_FALSE(plays[0].allocated);
 }
 
-TEST_F(Ball, PlainRallyBoostsAtTheFourthContactOnTheRight) {
+TEST_F(MatchBall, PlainRallyBoostsAtTheFourthContactOnTheRight) {
   Put(41, 258, -4, 4);  // 1: left, centre band
   ball().leftPaddleBlock(g());
   EXPECT_EQ(flags().horizontal, 1);
@@ -474,7 +474,7 @@ TEST_F(Ball, PlainRallyBoostsAtTheFourthContactOnTheRight) {
   EXPECT_EQ(flags().acambiar, 4);
 }
 
-TEST_F(Ball, WallsBounceStrictlyBeyondTheirLinesWhateverTheSign) {
+TEST_F(MatchBall, WallsBounceStrictlyBeyondTheirLinesWhateverTheSign) {
   struct Case {
     float by, sy;
     bool bounce;
@@ -509,7 +509,7 @@ TEST_F(Ball, WallsBounceStrictlyBeyondTheirLinesWhateverTheSign) {
   }
 }
 
-TEST_F(Ball, BallLeftBeyondTheTopLineJittersBackInside) {
+TEST_F(MatchBall, BallLeftBeyondTheTopLineJittersBackInside) {
   // Deep past the line and slow: turned and pushed in every frame until it is back inside.
   Put(200, 30, 0.5f, -3.3f);
   ball().timeframe = std::numeric_limits<int>::max();
@@ -524,7 +524,7 @@ TEST_F(Ball, BallLeftBeyondTheTopLineJittersBackInside) {
   EXPECT_EQ(walls, 3);
 }
 
-TEST_F(Ball, GoalsScoreOncePerExitAndServeAtOnce) {
+TEST_F(MatchBall, GoalsScoreOncePerExitAndServeAtOnce) {
   struct Case {
     float bx;
     int p1, p2;
@@ -553,7 +553,7 @@ TEST_F(Ball, GoalsScoreOncePerExitAndServeAtOnce) {
   }
 }
 
-TEST_F(Ball, ServeReseedsFromTheClockBeforeItsDrawAndKeepsTheRest) {
+TEST_F(MatchBall, ServeReseedsFromTheClockBeforeItsDrawAndKeepsTheRest) {
   bool sawUp = false, sawDown = false;
   for (int round = 0; round < 12 && !(sawUp && sawDown); ++round) {
     // Readings move the virtual clock on by 1 ms every 1000 of them: about 2.8 s a round, so the
@@ -601,7 +601,7 @@ TEST_F(Ball, ServeReseedsFromTheClockBeforeItsDrawAndKeepsTheRest) {
   EXPECT_FALSE(plays.back().allocated);
 }
 
-TEST_F(Ball, WallAndGoalInOneCallPlayBothAndServe) {
+TEST_F(MatchBall, WallAndGoalInOneCallPlayBothAndServe) {
   Put(640.5f, 39, 6, -4);
   ball().wallsGoalsServe(g());
   EXPECT_EQ(q->ScorePlayer1, 1);
@@ -616,7 +616,7 @@ TEST_F(Ball, WallAndGoalInOneCallPlayBothAndServe) {
   EXPECT_EQ(plays[1].sound, Name(q->sonido.gol));
 }
 
-TEST_F(Ball, PaddleContactAndWallInOneCallTheWallWaveWins) {
+TEST_F(MatchBall, PaddleContactAndWallInOneCallTheWallWaveWins) {
   left().y = 40;
   Put(45, 34, -4, 4);  // moves onto (41, 38): on the paddle's face and above the top wall
   ball().timeframe = std::numeric_limits<int>::max();
@@ -632,7 +632,7 @@ TEST_F(Ball, PaddleContactAndWallInOneCallTheWallWaveWins) {
   EXPECT_EQ(plays[1].sound, Name(q->sonido.rebote));
 }
 
-TEST_F(Ball, RenderDrawsTheShownCellAtTheRealPositionAndLeavesAlphaBlend) {
+TEST_F(MatchBall, RenderDrawsTheShownCellAtTheRealPositionAndLeavesAlphaBlend) {
   platform::Graphics(640, 480, 0);
   platform::SetBlend(platform::SOLIDBLEND);
   platform::SetAlpha(0.5f);

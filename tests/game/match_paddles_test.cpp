@@ -12,7 +12,7 @@ using platform::KEY_DOWN;
 using platform::KEY_Q;
 using platform::KEY_UP;
 
-class Paddles : public MatchFixture {
+class MatchPaddles : public MatchFixture {
  protected:
   int joy0 = -1, joy1 = -1;
 
@@ -33,7 +33,7 @@ class Paddles : public MatchFixture {
   }
 };
 
-TEST_F(Paddles, CreationAndReset) {
+TEST_F(MatchPaddles, CreationAndReset) {
   EXPECT_EQ(left().y, 240);
   EXPECT_EQ(left().x, 16);
   EXPECT_EQ(left().img, q->nraqueta1);
@@ -56,7 +56,7 @@ TEST_F(Paddles, CreationAndReset) {
   EXPECT_EQ(right().img2, q->nraqueta2);
 }
 
-TEST_F(Paddles, KeysAndPortsOfOneAndTwoPlayers) {
+TEST_F(MatchPaddles, KeysAndPortsOfOneAndTwoPlayers) {
   struct Case {
     int players;
     std::initializer_list<int> keys;
@@ -102,7 +102,7 @@ TEST_F(Paddles, KeysAndPortsOfOneAndTwoPlayers) {
   }
 }
 
-TEST_F(Paddles, AxisIsReadOnlyWhenTheKeyIsUp) {
+TEST_F(MatchPaddles, AxisIsReadOnlyWhenTheKeyIsUp) {
   // A press of port 0's button 1 is counted only when a query samples the port while it is down.
   // With both arrows held the paddle reads no axis, so the press goes unseen.
   q->Nplayers = 1;
@@ -121,7 +121,7 @@ TEST_F(Paddles, AxisIsReadOnlyWhenTheKeyIsUp) {
   }
 }
 
-TEST_F(Paddles, ClampHoldsTheRange40To373) {
+TEST_F(MatchPaddles, ClampHoldsTheRange40To373) {
   q->Nplayers = 1;
   Hold({KEY_UP}, 0, 0);
   for (int frame = 1; frame <= 17; ++frame) {
@@ -159,7 +159,7 @@ TEST_F(Paddles, ClampHoldsTheRange40To373) {
   }
 }
 
-TEST_F(Paddles, ComputerPlayerFollowsTheBallsTopEdgePastX350) {
+TEST_F(MatchPaddles, ComputerPlayerFollowsTheBallsTopEdgePastX350) {
   struct Case {
     float bx, by, y, expected;
     const char* what;
@@ -193,7 +193,7 @@ TEST_F(Paddles, ComputerPlayerFollowsTheBallsTopEdgePastX350) {
   EXPECT_EQ(right().y, 233);
 }
 
-TEST_F(Paddles, RenderDrawsBodyThenGlowAndLeavesAlphaBlend) {
+TEST_F(MatchPaddles, RenderDrawsBodyThenGlowAndLeavesAlphaBlend) {
   platform::SetBlend(platform::SHADEBLEND);
   platform::SetAlpha(0.7f);
   left().y = 52;

@@ -7,7 +7,7 @@
 namespace match_test {
 namespace {
 
-class Score : public MatchFixture {
+class MatchScore : public MatchFixture {
  protected:
   std::vector<platform::Image> digits;
 
@@ -27,7 +27,7 @@ class Score : public MatchFixture {
   }
 };
 
-TEST_F(Score, DigitPositionsOnBothSides) {
+TEST_F(MatchScore, DigitPositionsOnBothSides) {
   struct Case {
     int p1, p2;
     std::vector<float> leftX, rightX;
@@ -66,7 +66,7 @@ TEST_F(Score, DigitPositionsOnBothSides) {
   }
 }
 
-TEST_F(Score, UsesAndKeepsTheScaleAndAlphaInForce) {
+TEST_F(MatchScore, UsesAndKeepsTheScaleAndAlphaInForce) {
   platform::SetScale(1, 1);
   platform::SetAlpha(3);
   q->ScorePlayer1 = 3;

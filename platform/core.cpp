@@ -71,3 +71,11 @@ void Reset(const Config& config) {
 
 }  // namespace testing
 }  // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL 2.26 and Mesa keep a few blocks past SDL_Quit (and Mesa's GL driver loses its own on
+// unload); they are not ours to free. Valgrind finds none of them lost in a plain build.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libSDL2-2.0.so\n";
+}
+#endif

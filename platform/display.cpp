@@ -82,7 +82,12 @@ bool StartVideo() {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   }
   s.videoDriver = wanted;
-  return detail::InitSubsystem(SDL_INIT_VIDEO);
+  const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  if (!detail::InitSubsystem(SDL_INIT_VIDEO)) return false;
+  // Keep the OpenGL library loaded while video is up, so that a new display does not load and
+  // unload the GL driver each time.
+  if (!wasUp) SDL_GL_LoadLibrary(nullptr);
+  return true;
 }
 
 int OpenGlRendererIndex() {

@@ -11,8 +11,11 @@ namespace {
 // wait on MilliSecs must end even though no frame is presented.
 constexpr int kReadingsPerMillisecond = 1000;
 
+// Taken while the program starts, before main: the real clock counts from there.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
 struct ClockState {
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point start = kProgramStart;
   int virtualMs = 0;
   int readingsSinceFlip = 0;
 };

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/internal.h"
 
@@ -133,7 +134,11 @@ bool DecodePng(const unsigned char* data, int size, Picture& out) {
   if (!job->png) return false;
   job->info = png_create_info_struct(job->png);
   if (!job->info) return false;
-  if (!Decode(job.get())) return false;
+  try {
+    if (!Decode(job.get())) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   out = std::move(job->picture);
   return true;
 }

@@ -1,5 +1,6 @@
 // The program-wide random generator: Park-Miller with multiplier 48271, by Schrage's method.
 #include <cmath>
+#include <utility>
 
 #include "platform/internal.h"
 

@@ -322,3 +322,31 @@ TEST_F(DrawTest, FlipPacesARealClockToSixtyFramesPerSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoRenderTest : public fixtures::PlatformTest {
+  platform::testing::Config Config() override {
+    platform::testing::Config c;
+    c.render = false;
+    return c;
+  }
+};
+
+TEST_F(NoRenderTest, FramesRunWithoutAWindow) {
+  files.Add("gfx/a.png", fixtures::RgbaPng(2, 2, [](int, int) { return std::array<int, 4>{1, 2, 3, 255}; }));
+  const platform::Image img = platform::LoadImage("incbin::gfx/a.png");
+  platform::Graphics(640, 480, 32, 60, 0);
+  EXPECT_FALSE(platform::testing::DisplayOpen());
+  platform::DrawImage(img, 3, 4);
+  platform::testing::KeyEvent(platform::KEY_SPACE, true);
+  platform::Flip(-1);
+  EXPECT_EQ(platform::testing::FrameCount(), 1);
+  EXPECT_EQ(platform::MilliSecs(), 16);
+  EXPECT_EQ(platform::testing::LastFrameDrawCalls().size(), 1u);
+  EXPECT_EQ(platform::KeyHit(platform::KEY_SPACE), 1);
+  EXPECT_TRUE(platform::testing::ReadPixels().empty());
+  EXPECT_NULL_OBJECT_EXIT(platform::DrawImage(platform::Image(), 0, 0));
+}
+
+}  // namespace

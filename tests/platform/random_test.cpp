@@ -183,7 +183,8 @@ TEST_F(ClockTest, BusyWaitOnTheVirtualClockEnds) {
   platform::Flip(-1);
   const int deadline = platform::MilliSecs() + 800;
   long long readings = 0;
-  while (platform::MilliSecs() <= deadline) ++readings;
+  // Bounded, so that a clock that never moves fails instead of hanging.
+  while (platform::MilliSecs() <= deadline && readings < 10000000) ++readings;
   EXPECT_EQ(platform::MilliSecs(), deadline + 1);
   EXPECT_GT(readings, 800000);
   EXPECT_LT(readings, 802000);

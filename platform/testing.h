@@ -9,6 +9,8 @@
 
 namespace platform::testing {
 
+// Until a test calls Reset the platform runs as on a player's machine: real clock, a window,
+// the audio device (or the silent driver), no draw-call record.
 enum class Clock { Real, Virtual };
 enum class Video { Window, Offscreen };
 enum class Audio { Device, Null, Recorder };
@@ -21,7 +23,8 @@ struct Config {
   // Offscreen: SDL's offscreen video driver with the OpenGL renderer (Mesa); no X needed.
   Video video = Video::Offscreen;
   // Recorder: plays nothing, but logs every play and stop (AudioLog) and answers ChannelPlaying
-  // from each sound's own length on the platform clock, as a device would.
+  // from each sound's own length on the platform clock, as a device would. AudioDriverName()
+  // answers "Recorder".
   // Null: the silent driver, as when no device opens.
   Audio audio = Audio::Recorder;
   // Record each frame's draw calls (FrameDrawCalls) and keep its pixels readable (ReadPixels).
@@ -43,7 +46,7 @@ int FrameCount();
 
 // Called inside every Flip, after the frame is presented and recorded and before input events are
 // pumped, with the number of the frame just presented (1 for the first Flip). A script injects
-// the input for the next frame here, and may throw to stop a run.
+// the input for the next frame here, and may throw to stop a run. Reset removes the hook.
 void SetFrameHook(std::function<void(int frame)> hook);
 
 // Thrown by a frame hook (or anything a test calls) to end a simulated run early; the runner

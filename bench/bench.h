@@ -1,0 +1,89 @@
+#pragma once
+// Shared pieces of the benchmarks: clocks, the probes the link-time wrappers feed, statistics,
+// child processes and the report's lines.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// ---- Clocks, in nanoseconds.
+std::int64_t WallNs();           // CLOCK_MONOTONIC: comparable across processes
+std::int64_t ThreadCpuNs();      // this thread only
+std::int64_t ProcessCpuNs();     // every thread of the process (llvmpipe's rasterisers included)
+inline double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
+
+// ---- Probes. The bench is linked with --wrap for a few platform operations (see CMakeLists.txt),
+// so the game's own calls to them pass through wrap.cpp, which times them and calls these hooks.
+struct Probes {
+  std::function<void()> beforeFlip;  // game code of the frame done, Flip about to run
+  std::function<void()> afterFlip;   // Flip returned (frame presented, events pumped)
+  int flips = 0;
+  std::int64_t firstFlipEnterNs = 0;  // wall time the first Flip began
+  std::int64_t imageNs = 0;           // LoadImage + LoadAnimImage
+  int images = 0;
+  std::int64_t soundNs = 0;           // LoadSound, the first one opening the audio driver
+  std::int64_t firstSoundNs = 0;
+  int sounds = 0;
+  std::int64_t joyCountNs = 0;
+  std::int64_t graphicsNs = 0;
+};
+Probes& P();
+
+// ---- Statistics over samples (any unit).
+double Median(std::vector<double> v);
+double Percentile(std::vector<double> v, double p);  // p in 0..100, nearest rank
+double Mean(const std::vector<double>& v);
+
+// ---- Child processes: the bench re-executes itself with `args`. Lines the child writes to its
+// standard output as "bench KEY VALUE" come back as a map; the rest passes through to stderr.
+struct ChildResult {
+  bool ok = false;  // exited with status 0
+  int status = 0;
+  long maxRssKiB = 0;  // peak resident set of the child
+  std::int64_t startNs = 0;  // WallNs() just before the child was spawned
+  std::map<std::string, std::string> values;
+  std::string other;  // what else it printed
+};
+ChildResult RunSelf(const std::vector<std::string>& args);
+// Sends one value from a child to its parent.
+void Report(const std::string& key, double value);
+void Report(const std::string& key, const std::string& value);
+void ReportNs(const std::string& key, std::int64_t ns);
+double Value(const ChildResult& r, const std::string& key);  // NaN when missing
+
+// ---- The sections. Each parent returns the number of failures (a child that did not finish).
+struct Options {
+  bool quick = false;
+  int startupRuns = 15;
+  int frames = 600;
+  int warmupFrames = 120;
+  bool finish = true;  // end each measured frame with glFinish
+};
+
+// Decodes the embedded pictures with libpng alone, as RGBA 8 bits, and answers the wall time.
+// `count` says how many were decoded. keep: every picture's pixels stay until the end (fresh
+// memory for each, as the game needs); else one buffer's memory is reused.
+std::int64_t DecodeFloorNs(int& count, bool keep);
+// Loads the same pictures again through the platform's loader, as the start-up cuts them.
+std::int64_t WarmLoadsNs();
+
+int StartupChild(const std::vector<std::string>& args);
+int StartupBench(const Options& o);
+
+int FrameBench(const Options& o);
+
+int MemoryChild();
+int MemoryBench(const Options& o);
+
+// ---- Report lines: a label, a figure, and its ratio to a floor or budget with the target.
+void Heading(const std::string& text);
+void Line(const std::string& label, const std::string& figure, const std::string& ratio = "");
+std::string Fmt(const char* format, double v);
+// "0.42 x 0.5 ms target (met)"
+std::string Ratio(double figure, double reference, const std::string& of, double target,
+                  bool* met = nullptr);
+
+}  // namespace bench

@@ -4,6 +4,7 @@
 // linearly scaled, onto the window when it is presented. The target is what ReadPixels reads, so
 // a test sees exactly the logical pixels whatever the size of the screen.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,24 @@ SDL_BlendMode SdlBlend(int blend) {
   }
 }
 
+// With no window system to be found SDL falls back on its offscreen (or dummy) driver, where a
+// window is never seen. A player's display is one only where the driver shows it, or where the
+// player named that driver in SDL_VIDEODRIVER.
+bool VisibleDriver() {
+  if (detail::CurrentConfig().video == testing::Video::Offscreen) return true;
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (!current) return false;
+  std::string name = current;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  std::string wanted = asked ? asked : "";
+  std::transform(wanted.begin(), wanted.end(), wanted.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (wanted.find(name) != std::string::npos) return true;
+  SDL_SetError("no display found (only SDL's %s driver started; is DISPLAY set?)", current);
+  return false;
+}
+
 void DestroyDisplay() {
   Display& d = D().display;
   if (d.renderer) SDL_DestroyRenderer(d.renderer);  // frees every texture made on it
@@ -176,7 +195,7 @@ void Graphics(int width, int height, int depth, int hertz, int flags) {
     s.display.generation = ++s.generations;
     return;
   }
-  if (!StartVideo()) DisplayFailure(width, height, "video");
+  if (!StartVideo() || !VisibleDriver()) DisplayFailure(width, height, "video");
 
   const bool fullscreen = depth != 0;
   Uint32 windowFlags = SDL_WINDOW_OPENGL;

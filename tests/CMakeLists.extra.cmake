@@ -20,3 +20,11 @@ if(QUILLON_SANITIZE)
   set_tests_properties(soak.two_hours PROPERTIES LABELS soak TIMEOUT 1800
     ENVIRONMENT "${QUILLON_SOAK_ENV};QUILLON_SOAK_FRAMES=432000")
 endif()
+
+# Faults of the machine, on the real binary: no display, no audio device, a window close.
+if(Python3_FOUND)
+  add_test(NAME e2e.faults
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/faults.py
+            $<TARGET_FILE:quillon> ${PROJECT_BINARY_DIR}/e2e-faults)
+  set_tests_properties(e2e.faults PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()

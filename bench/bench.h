@@ -61,6 +61,7 @@ struct Options {
   int frames = 600;
   int warmupFrames = 120;
   bool finish = true;  // end each measured frame with glFinish
+  std::string without;  // "card" or "waves": the busy frame less that part
 };
 
 // Decodes the embedded pictures with libpng alone, as RGBA 8 bits, and answers the wall time.

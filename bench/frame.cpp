@@ -8,6 +8,12 @@
 #include <map>
 #include <memory>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 #include "bench/bench.h"
 #include "game/flow/Quillon.h"
 #include "game/startup/startup.h"
@@ -24,13 +30,13 @@ constexpr int kWaves = 5;
 
 // Lights the busy state for the coming frame k. Each wave shows a different cell, and the cells
 // move on every frame, so every cell's texture is made during the warm-up.
-void HoldBusy(Quillon& g, int k) {
+void HoldBusy(Quillon& g, int k, const std::string& without) {
   g.empezar = 1;
   g.pausarjuego = 0;
   g.ScorePlayer1 = 3;  // never the target, so the match goes on
   g.ScorePlayer2 = 5;
   quillon::ReadyM& r = g.readyM;
-  r.ReadyRender = 1;
+  r.ReadyRender = without == "card" ? 0 : 1;
   r.ReadyEstado = quillon::ReadyEstadoMantenerReady;
   r.ImagenEfecto = r.ready;
   r.escala = 1;
@@ -42,7 +48,7 @@ void HoldBusy(Quillon& g, int k) {
                                       quillon::ColorOndaAzul, quillon::ColorOndaRoja,
                                       quillon::ColorOndaAzul};
   platform::ClearList(w.ListaO);
-  for (int i = 0; i < kWaves; ++i) {
+  for (int i = 0; i < (without == "waves" ? 0 : kWaves); ++i) {
     quillon::CrearOndaExpansiva(g, kAt[i][0], kAt[i][1], kColour[i]);
     w.ListaO->Last()->frame = (5 * i + k) % 25;
   }
@@ -100,7 +106,7 @@ std::string Kind(const std::string& image) {
 }
 
 // Runs the game to the match and times `frames` busy frames after `warmup` of them.
-Samples Run(int warmup, int frames, bool finish, bool record) {
+Samples Run(int warmup, int frames, bool finish, bool record, const std::string& without) {
   Samples out;
   pt::Config config;
   config.clock = pt::Clock::Virtual;  // no pacing: each frame runs flat out
@@ -120,9 +126,12 @@ Samples Run(int warmup, int frames, bool finish, bool record) {
   std::int64_t startWall = 0, startThread = 0, startProcess = 0;
   std::int64_t gameWall = 0, gameThread = 0;
   Probes& p = P();
+  // Under valgrind --tool=callgrind --collect-atstart=no, only the game's code of the timed
+  // frames is collected.
   p.beforeFlip = [&] {
     gameWall = WallNs();
     gameThread = ThreadCpuNs();
+    if (k >= warmup && !record) CALLGRIND_TOGGLE_COLLECT;
   };
   p.afterFlip = [&] {
     if (k < 0) {
@@ -154,10 +163,11 @@ Samples Run(int warmup, int frames, bool finish, bool record) {
       if (k + 1 >= warmup + frames) throw pt::StopRun{};
     }
     ++k;
-    HoldBusy(*g, k);
+    HoldBusy(*g, k, without);
     startWall = WallNs();
     startThread = ThreadCpuNs();
     startProcess = ProcessCpuNs();
+    if (k >= warmup && !record) CALLGRIND_TOGGLE_COLLECT;
   };
 
   try {
@@ -190,8 +200,8 @@ int FrameBench(const Options& o) {
   constexpr double kBudget = 1000.0 / 60;
   // A short recorded run first, to show what the busy frame draws (the record costs time, so the
   // timed run goes without it).
-  const Samples look = Run(30, 1, false, true);
-  const Samples s = Run(o.warmupFrames, o.frames, o.finish, false);
+  const Samples look = Run(30, 1, false, true, o.without);
+  const Samples s = Run(o.warmupFrames, o.frames, o.finish, false, o.without);
   Heading("Busy match frame: median of " + std::to_string(s.frameWall.size()) + " frames after " +
           std::to_string(o.warmupFrames) + " of warm-up; GL renderer \"" + s.renderer + "\"");
   if (!look.ok || !s.ok || s.frameWall.empty()) {
@@ -208,6 +218,7 @@ int FrameBench(const Options& o) {
               count("card"), count("clock"), count("other"));
   const bool shapeOk = count("stars") == 202 && count("trail") == 20 &&
                        count("waves") == 4 * kWaves && count("card") == 3;
+  if (!o.without.empty()) std::printf("  without the %s, to see its share\n", o.without.c_str());
   if (!shapeOk) std::printf("  NOT the busy frame asked for: the figures below do not count\n");
   bool gameMet = false, frameMet = false, cpuMet = false;
   PrintStat("game update + draw calls, CPU (main thread)", s.gameCpu, kBudget, 0.5 / kBudget,

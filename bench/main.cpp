@@ -1,7 +1,7 @@
 // bench: start-up time against the decode floor, a busy match frame against the frame budget, and
 // the peak memory of a full run. Not a test: it prints figures and exits 0 unless a run failed.
 //
-//   bench [--quick] [--runs N] [--frames N] [--no-finish] [--only startup|frame|memory]
+//   bench [--quick] [--runs N] [--frames N] [--warmup N] [--no-finish] [--without card|waves] [--only startup|frame|memory]
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void Usage(const std::string& why) {
   std::fprintf(stderr,
-               "bench: %s\nusage: bench [--quick] [--runs N] [--frames N] [--no-finish] "
+               "bench: %s\nusage: bench [--quick] [--runs N] [--frames N] [--warmup N] [--no-finish] [--without card|waves] "
                "[--only startup|frame|memory]\n",
                why.c_str());
   std::exit(2);
@@ -62,6 +62,12 @@ int main(int argc, char** argv) {
       o.startupRuns = number();
     } else if (a == "--frames") {
       o.frames = number();
+    } else if (a == "--warmup") {
+      o.warmupFrames = number();
+    } else if (a == "--without") {
+      if (i + 1 >= args.size()) Usage("--without wants card or waves");
+      o.without = args[++i];
+      if (o.without != "card" && o.without != "waves") Usage("--without wants card or waves");
     } else if (a == "--no-finish") {
       o.finish = false;
     } else if (a == "--only") {

@@ -2,8 +2,6 @@
 // offscreen display, the audio device on SDL's driver) through a scripted match: intro skipped,
 // 1 player, 7 points, a pause and a continue, the match to the winner screen, back to the menu,
 // Exit, and the program's own end.
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -192,11 +190,6 @@ int MemoryChild() {
     if (g->seleccion == quillon::SeleccionGanador) final1 = g->ScorePlayer1, final2 = g->ScorePlayer2;
     if (frame % 60 == 0) {
       const long rss = Status("VmRSS");
-      if (std::getenv("BENCH_TRACE")) {
-        const struct mallinfo2 mi = mallinfo2();
-        std::fprintf(stderr, "trace frame %d sel %d rss %.1f inuse %.1f free %.1f mmap %.1f\n", frame, g->seleccion,
-                     rss / 1024.0, mi.uordblks / 1048576.0, mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0);
-      }
       if (rss > highest) highest = rss, atHighest = ResidentByMapping();
     }
     if (frame >= kMaxFrames) throw pt::StopRun{};

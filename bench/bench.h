@@ -66,8 +66,9 @@ struct Options {
 
 // Decodes the embedded pictures with libpng alone, as RGBA 8 bits, and answers the wall time.
 // `count` says how many were decoded. keep: every picture's pixels stay until the end (fresh
-// memory for each, as the game needs); else one buffer's memory is reused.
-std::int64_t DecodeFloorNs(int& count, bool keep);
+// memory for each, as the game needs); else one buffer's memory is reused. checksums false: zlib's
+// Adler-32 and the chunks' CRCs go unchecked.
+std::int64_t DecodeFloorNs(int& count, bool keep, bool checksums = true);
 // Loads the same pictures again through the platform's loader, as the start-up cuts them.
 std::int64_t WarmLoadsNs();
 

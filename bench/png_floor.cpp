@@ -28,7 +28,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 
 // Answers false on a damaged file; the pixels land in `rgba`.
 bool Decode(const platform::Stream& stream, std::vector<unsigned char>& rgba,
-            std::vector<png_bytep>& rows) {
+            std::vector<png_bytep>& rows, bool checksums) {
   Source src{stream.data, static_cast<std::size_t>(stream.size), 0};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -41,6 +41,10 @@ bool Decode(const platform::Stream& stream, std::vector<unsigned char>& rgba,
     return false;
   }
   png_set_read_fn(png, &src, ReadFromMemory);
+  if (!checksums) {
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  }
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   const int type = png_get_color_type(png, info);
@@ -63,7 +67,7 @@ bool Decode(const platform::Stream& stream, std::vector<unsigned char>& rgba,
 
 }  // namespace
 
-std::int64_t DecodeFloorNs(int& count, bool keep) {
+std::int64_t DecodeFloorNs(int& count, bool keep, bool checksums) {
   // Opened through the store, as the loads open them: the start-up must have registered them.
   std::vector<platform::Stream> streams;
   for (const quillon::CatalogueEntry& e : quillon::kCatalogue) {
@@ -78,7 +82,7 @@ std::int64_t DecodeFloorNs(int& count, bool keep) {
   for (const platform::Stream& s : streams) {
     std::vector<unsigned char> rgba;
     std::vector<png_bytep> rows;
-    if (Decode(s, rgba, rows)) ++count;
+    if (Decode(s, rgba, rows, checksums)) ++count;
     // Kept, the pixels need fresh memory for every picture, as the game's do.
     if (keep) kept.push_back(std::move(rgba));
   }

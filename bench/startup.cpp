@@ -52,6 +52,7 @@ int StartupChild(const std::vector<std::string>&) {
   Report("floor_ms", Ms(DecodeFloorNs(pictures, false)));
   Report("floor_pictures", pictures);
   Report("floor_kept_ms", Ms(DecodeFloorNs(pictures, true)));
+  Report("floor_unchecked_ms", Ms(DecodeFloorNs(pictures, false, false)));
   Report("warm_loads_ms", Ms(WarmLoadsNs()));
   // A second display in the same process: the libraries are loaded by now.
   platform::EndGraphics();
@@ -66,7 +67,7 @@ int StartupBench(const Options& o) {
   struct Run {
     double main, startup, firstFlip, firstFrame, floor;
     double images, sounds, firstSound, joy, graphics;
-    double floorKept, warmLoads, graphicsAgain;
+    double floorKept, warmLoads, graphicsAgain, floorUnchecked;
   };
   std::vector<Run> runs;
   int failures = 0;
@@ -87,7 +88,7 @@ int StartupBench(const Options& o) {
                     Value(r, "floor_ms"), Value(r, "image_ms"), Value(r, "sound_ms"),
                     Value(r, "first_sound_ms"), Value(r, "joycount_ms"), Value(r, "graphics_ms"),
                     Value(r, "floor_kept_ms"), Value(r, "warm_loads_ms"),
-                    Value(r, "graphics_again_ms")});
+                    Value(r, "graphics_again_ms"), Value(r, "floor_unchecked_ms")});
     driver = r.values.count("audio_driver") ? r.values.at("audio_driver") : "?";
     pictures = Value(r, "floor_pictures");
     imageCount = Value(r, "images");
@@ -123,6 +124,8 @@ int StartupBench(const Options& o) {
        "same processes, after the first frame");
   Line("  the same, every picture kept in fresh memory", Fmt("%.1f ms", Median(col(&Run::floorKept))),
        Fmt("%.2f x floor", Median(col(&Run::floorKept)) / floor));
+  Line("  the same, checksums unchecked (Adler-32, CRC)", Fmt("%.1f ms", Median(col(&Run::floorUnchecked))),
+       Fmt("%.2f x floor", Median(col(&Run::floorUnchecked)) / floor));
   std::printf("  where the time goes (medians):\n");
   Line("  exec, dynamic linking, static set-up (to main)", Fmt("%.1f ms", Median(col(&Run::main))));
   Line("  " + Fmt("%.0f", imageCount) + " image loads (decode, mask, cut into cells)",

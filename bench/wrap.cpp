@@ -25,6 +25,12 @@ struct Timer {
 
 }  // namespace
 
+// The wrappers must carry the platform's mangled names, so they are declared extern "C" though some
+// return C++ types; the calling convention is the same.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
+
 extern "C" {
 
 // platform::Flip(int)

@@ -84,8 +84,8 @@ int MemoryBench(const Options& o);
 void Heading(const std::string& text);
 void Line(const std::string& label, const std::string& figure, const std::string& ratio = "");
 std::string Fmt(const char* format, double v);
-// "0.42 x 0.5 ms target (met)"
+// " 0.049 x 16.7 ms (target under 0.5 ms: MISSED)"; target is a ratio, targetText how to say it.
 std::string Ratio(double figure, double reference, const std::string& of, double target,
-                  bool* met = nullptr);
+                  bool* met = nullptr, const std::string& targetText = "");
 
 }  // namespace bench

@@ -135,12 +135,14 @@ std::string Fmt(const char* format, double v) {
   return buf;
 }
 
-std::string Ratio(double figure, double reference, const std::string& of, double target, bool* met) {
+std::string Ratio(double figure, double reference, const std::string& of, double target, bool* met,
+                  const std::string& targetText) {
   const double ratio = figure / reference;
   const bool ok = ratio <= target;
   if (met) *met = ok;
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%6.3f x %s (target <= %.3f: %s)", ratio, of.c_str(), target,
+  const std::string t = targetText.empty() ? Fmt("%.3f x", target) : targetText;
+  std::snprintf(buf, sizeof buf, "%6.3f x %s (target under %s: %s)", ratio, of.c_str(), t.c_str(),
                 ok ? "met" : "MISSED");
   return buf;
 }

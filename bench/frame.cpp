@@ -185,13 +185,13 @@ Samples Run(int warmup, int frames, bool finish, bool record, const std::string&
 }
 
 void PrintStat(const std::string& label, const std::vector<double>& v, double budget,
-               double target, bool* met) {
+               double target, bool* met, const std::string& targetText) {
   const double median = Median(v);
   char fig[64];
   std::snprintf(fig, sizeof fig, "%.3f ms", median);
   char extra[64];
   std::snprintf(extra, sizeof extra, "   p95 %.3f, mean %.3f", Percentile(v, 95), Mean(v));
-  Line(label, fig, Ratio(median, budget, "16.7 ms", target, met) + extra);
+  Line(label, fig, Ratio(median, budget, "16.7 ms", target, met, targetText) + extra);
 }
 
 }  // namespace
@@ -222,12 +222,12 @@ int FrameBench(const Options& o) {
   if (!shapeOk) std::printf("  NOT the busy frame asked for: the figures below do not count\n");
   bool gameMet = false, frameMet = false, cpuMet = false;
   PrintStat("game update + draw calls, CPU (main thread)", s.gameCpu, kBudget, 0.5 / kBudget,
-            &gameMet);
-  PrintStat("game update + draw calls, wall", s.gameWall, kBudget, 0.5 / kBudget, nullptr);
+            &gameMet, "0.5 ms");
+  PrintStat("game update + draw calls, wall", s.gameWall, kBudget, 0.5 / kBudget, nullptr, "0.5 ms");
   PrintStat(std::string("whole frame incl. presentation, wall") + (o.finish ? " (glFinish)" : ""),
-            s.frameWall, kBudget, 0.5, &frameMet);
-  PrintStat("whole frame, CPU of every thread", s.frameCpu, kBudget, 0.5, &cpuMet);
-  PrintStat("  of which Flip (present, events), wall", s.flipWall, kBudget, 1.0, nullptr);
+            s.frameWall, kBudget, 0.5, &frameMet, "half");
+  PrintStat("whole frame, CPU of every thread", s.frameCpu, kBudget, 0.5, &cpuMet, "half");
+  PrintStat("  of which Flip (present, events), wall", s.flipWall, kBudget, 1.0, nullptr, "the budget");
   return shapeOk ? 0 : 1;
 }
 

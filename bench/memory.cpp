@@ -238,7 +238,7 @@ int MemoryBench(const Options&) {
   const double hwm = Value(r, "hwm_mib");
   const double maxrss = static_cast<double>(r.maxRssKiB) / 1024.0;
   Line("peak resident set (VmHWM of the run)", Fmt("%.1f MiB", hwm),
-       Ratio(hwm, kBudgetMiB, "96 MiB budget", 1.0));
+       Ratio(hwm, kBudgetMiB, "96 MiB", 1.0, nullptr, "the budget"));
   Line("  cross-check: getrusage ru_maxrss of the child", Fmt("%.1f MiB", maxrss));
   Line("  resident after the start-up", Fmt("%.1f MiB", Value(r, "rss_startup_mib")));
   Line("  resident at the first frame (display open)", Fmt("%.1f MiB", Value(r, "rss_first_frame_mib")));

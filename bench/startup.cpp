@@ -112,7 +112,7 @@ int StartupBench(const Options& o) {
     // The ratio is taken within each run, against that run's own floor, then the median.
     const double ratio = Median(ratios(f));
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%6.3f x decode floor (target <= 1.250: %s)", ratio,
+    std::snprintf(buf, sizeof buf, "%6.3f x decode floor (target under 1.25 x: %s)", ratio,
                   ratio <= 1.25 ? "met" : "MISSED");
     return std::string(buf);
   };

@@ -216,6 +216,9 @@ void Graphics(int width, int height, int depth, int hertz, int flags) {
   const Uint32 rendererFlags =
       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   const int gl = OpenGlRendererIndex();
+  // Naming a renderer turns SDL's draw batching off; without it every sprite goes to the driver
+  // on its own.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   if (gl >= 0) d.renderer = SDL_CreateRenderer(d.window, gl, rendererFlags);
   // Without OpenGL any renderer that can draw into a texture will do.
   if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_TARGETTEXTURE);

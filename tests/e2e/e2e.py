@@ -287,11 +287,24 @@ class Run:
         self.check(first < 1e-4, "silence at the start", "RMS < 1e-4 over 0..0.4 s", f"{first:.2g}")
         hum = rms(0.9, self.marks["skip"])
         self.check(hum > 3e-4, "then the intro's hum", "RMS > 3e-4 until the skip", f"{hum:.2g}")
-        for m in ("move1", "move2"):
-            t = self.marks[m]
-            quiet, bell = rms(t - 0.25, t), rms(t + 0.02, t + 0.3)
-            self.check(bell > 0.02 and bell > 4 * quiet, f"a menu sound after the move at {t:.2f} s",
-                       "RMS > 0.02 and 4 x the moment before", f"{quiet:.3f} -> {bell:.3f}")
+        # The capture's clock can lag the wall clock on a busy machine, so the moves are found
+        # as sound onsets (a rise out of quiet) in order, not at exact times.
+        step = int(0.01 * RATE)
+        env = [rms(i / RATE, (i + step) / RATE) for i in range(0, len(data) // 2, step)]
+        onsets, quiet = [], 0
+        for k, v in enumerate(env):
+            if v > 0.05 and quiet >= 10:
+                onsets.append(k * 0.01)
+            quiet = quiet + 1 if v < 0.01 else 0
+        t0, t1 = self.marks["skip"], self.marks["confirm1"] + 0.8
+        seen = [t for t in onsets if t0 < t < t1]
+        self.check(len(seen) >= 3, "a menu sound after each move, then the confirm sound",
+                   f"3 onsets out of quiet between {t0:.2f} and {t1:.2f} s",
+                   ", ".join(f"{t:.2f}" for t in seen) or "none")
+        if len(seen) >= 2:
+            gap, want = seen[1] - seen[0], self.marks["move2"] - self.marks["move1"]
+            self.check(abs(gap - want) < 0.25, "the two menu sounds follow the two moves",
+                       f"{want:.2f} s apart", f"{gap:.2f} s")
 
     def close(self):
         for p in reversed(self.procs):

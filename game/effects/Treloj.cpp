@@ -1,4 +1,5 @@
 #include "game/effects/Treloj.h"
+#include "game/match/puntuacion.h"
 
 #include <string>
 
@@ -51,19 +52,7 @@ void dibujarPartesReloj(Quillon& g, int item, int posicionx, int posicionY) {
   const std::string rTexto1 = std::to_string(item);
   const int rT1length = static_cast<int>(rTexto1.size());
   for (int i = 1; i <= rT1length; ++i) {
-    switch (rTexto1[i - 1]) {
-      case '0': p.TempImage = p.cero; break;
-      case '1': p.TempImage = p.uno; break;
-      case '2': p.TempImage = p.dos; break;
-      case '3': p.TempImage = p.tres; break;
-      case '4': p.TempImage = p.cuatro; break;
-      case '5': p.TempImage = p.cinco; break;
-      case '6': p.TempImage = p.seis; break;
-      case '7': p.TempImage = p.siete; break;
-      case '8': p.TempImage = p.ocho; break;
-      case '9': p.TempImage = p.nueve; break;
-      default: break;
-    }
+    SeleccionarDigito(p, rTexto1[i - 1]);
     SetScale(0.4f, 0.4f);
     int rcolocado = i;
     if (rT1length == 1) {

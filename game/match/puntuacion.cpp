@@ -6,12 +6,7 @@
 
 namespace quillon {
 
-using namespace platform;
-
-namespace {
-
-// Points TempImage at the digit image of one character; any other character leaves it as it is.
-void SelectDigit(Puntuacion& p, char c) {
+void SeleccionarDigito(Puntuacion& p, char c) {
   switch (c) {
     case '0': p.TempImage = p.cero; break;
     case '1': p.TempImage = p.uno; break;
@@ -27,9 +22,13 @@ void SelectDigit(Puntuacion& p, char c) {
   }
 }
 
+using namespace platform;
+
+namespace {
+
 void DrawDigits(Quillon& g, const std::string& text, int posicion) {
   for (int i = 1; i <= static_cast<int>(text.size()); ++i) {
-    SelectDigit(g.puntuacion, text[i - 1]);
+    SeleccionarDigito(g.puntuacion, text[i - 1]);
     SetBlend(LIGHTBLEND);
     DrawImage(g.puntuacion.TempImage, static_cast<float>(posicion + 30 * i), 45);
     SetBlend(ALPHABLEND);

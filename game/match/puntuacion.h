@@ -11,6 +11,10 @@ struct Puntuacion {
   platform::Image TempImage;  // the digit being drawn; written by the score and the clock
 };
 
+// Points TempImage at the digit image of one character; any other character leaves it as it is.
+// Shared by the score display and the match clock.
+void SeleccionarDigito(Puntuacion& p, char c);
+
 void DibujarPuntuacion(Quillon& g);
 void Puntuacion1(Quillon& g, int player1, int posicion);
 void Puntuacion2(Quillon& g, int player1, int posicion);

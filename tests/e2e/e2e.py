@@ -65,10 +65,12 @@ class Screen:
                     n += 1
         return n
 
-    def centroid(self, x0, y0, x1, y1, pred):
+    def centroid(self, x0, y0, x1, y1, pred, skip=None):
         sx = sy = n = 0
         for y in range(y0, y1):
             for x in range(x0, x1):
+                if skip and skip[0] <= x < skip[2] and skip[1] <= y < skip[3]:
+                    continue
                 if pred(*self.px(x, y)):
                     sx += x
                     sy += y
@@ -82,6 +84,9 @@ def bright(r, g, b):
 
 def ball_red(r, g, b):
     return r >= 150 and g <= 90 and b <= 110
+
+
+SCORES = (225, 40, 380, 95)  # the orange score digits share the ball's red
 
 
 def paddle_green(r, g, b):
@@ -239,8 +244,8 @@ class Run:
         self.check(redw > 200, "the field's bottom wall is red", "> 200 red pixels in 100..180 x 428..452",
                    redw, ready)
         field = (60, 50, 580, 430)
-        ax, ay, an = shots["up"].centroid(*field, ball_red)
-        bx, by, bn = shots["down"].centroid(*field, ball_red)
+        ax, ay, an = shots["up"].centroid(*field, ball_red, SCORES)
+        bx, by, bn = shots["down"].centroid(*field, ball_red, SCORES)
         self.check(an > 40 and bn > 40, "the ball is drawn", "> 40 red ball pixels in each shot",
                    (an, bn), shots["down"])
         if an > 40 and bn > 40:

@@ -167,7 +167,8 @@ void Pace() {
     return;
   }
   if (!p.started) {
-    p.deadline = static_cast<double>(now);
+    // The first frame goes out at once; pacing counts from it.
+    p.deadline = static_cast<double>(now) - p.period;
     p.started = true;
   }
   p.deadline += p.period;

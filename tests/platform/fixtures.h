@@ -28,7 +28,7 @@ namespace fixtures {
 
 using Bytes = std::vector<unsigned char>;
 
-struct PngSpec {
+struct PngLayout {
   int width = 1, height = 1;
   int colorType = PNG_COLOR_TYPE_RGBA;  // PNG_COLOR_TYPE_*
   int bitDepth = 8;
@@ -55,7 +55,7 @@ inline void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
 }
 inline void NoFlush(png_structp) {}
 
-inline Bytes MakePng(const PngSpec& spec) {
+inline Bytes MakePng(const PngLayout& layout) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -65,25 +65,25 @@ inline Bytes MakePng(const PngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-               spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
+               layout.bitDepth, layout.colorType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!layout.palette.empty()) {
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
   }
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+  if (!layout.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, layout.paletteAlpha.data(), static_cast<int>(layout.paletteAlpha.size()), nullptr);
   }
   png_write_info(png, info);
-  if (spec.bitDepth < 8) png_set_packing(png);  // samples are given one to a byte
-  const int ch = Channels(spec.colorType);
-  const int bytesPerSample = spec.bitDepth == 16 ? 2 : 1;
-  const std::size_t rowBytes = static_cast<std::size_t>(spec.width) * ch * bytesPerSample;
-  std::vector<Bytes> rows(static_cast<std::size_t>(spec.height), Bytes(rowBytes));
-  for (int y = 0; y < spec.height; ++y) {
-    for (int i = 0; i < spec.width * ch; ++i) {
-      const int v = spec.samples[static_cast<std::size_t>(y * spec.width * ch + i)];
+  if (layout.bitDepth < 8) png_set_packing(png);  // samples are given one to a byte
+  const int ch = Channels(layout.colorType);
+  const int bytesPerSample = layout.bitDepth == 16 ? 2 : 1;
+  const std::size_t rowBytes = static_cast<std::size_t>(layout.width) * ch * bytesPerSample;
+  std::vector<Bytes> rows(static_cast<std::size_t>(layout.height), Bytes(rowBytes));
+  for (int y = 0; y < layout.height; ++y) {
+    for (int i = 0; i < layout.width * ch; ++i) {
+      const int v = layout.samples[static_cast<std::size_t>(y * layout.width * ch + i)];
       if (bytesPerSample == 2) {
         rows[y][static_cast<std::size_t>(i) * 2] = static_cast<unsigned char>(v >> 8);
         rows[y][static_cast<std::size_t>(i) * 2 + 1] = static_cast<unsigned char>(v & 0xff);
@@ -103,33 +103,33 @@ inline Bytes MakePng(const PngSpec& spec) {
 // An 8-bit RGBA picture whose pixel (x, y) is f(x, y) = {r, g, b, a}.
 template <class F>
 Bytes RgbaPng(int w, int h, F f) {
-  PngSpec spec;
-  spec.width = w;
-  spec.height = h;
+  PngLayout layout;
+  layout.width = w;
+  layout.height = h;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const std::array<int, 4> p = f(x, y);
-      spec.samples.insert(spec.samples.end(), p.begin(), p.end());
+      layout.samples.insert(layout.samples.end(), p.begin(), p.end());
     }
   }
-  return MakePng(spec);
+  return MakePng(layout);
 }
 
 // An 8-bit RGB picture (no alpha) whose pixel (x, y) is f(x, y) = {r, g, b}.
 template <class F>
 Bytes RgbPng(int w, int h, F f, bool interlaced = false) {
-  PngSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.colorType = PNG_COLOR_TYPE_RGB;
-  spec.interlaced = interlaced;
+  PngLayout layout;
+  layout.width = w;
+  layout.height = h;
+  layout.colorType = PNG_COLOR_TYPE_RGB;
+  layout.interlaced = interlaced;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const std::array<int, 3> p = f(x, y);
-      spec.samples.insert(spec.samples.end(), p.begin(), p.end());
+      layout.samples.insert(layout.samples.end(), p.begin(), p.end());
     }
   }
-  return MakePng(spec);
+  return MakePng(layout);
 }
 
 struct WavSpec {

@@ -8,7 +8,7 @@
 namespace {
 
 using fixtures::Bytes;
-using fixtures::PngSpec;
+using fixtures::PngLayout;
 using platform::Image;
 
 class ImageTest : public fixtures::PlatformTest {
@@ -113,12 +113,12 @@ TEST_F(ImageTest, WithoutMaskFlagBlackStaysOpaque) {
 TEST_F(ImageTest, OtherPngKindsDecodeTo8BitRgba) {
   struct Case {
     const char* what;
-    PngSpec spec;
+    PngLayout layout;
     std::array<int, 4> pixel0, pixel1;  // expected RGBA of pixels (0,0) and (1,0)
   };
   std::vector<Case> cases;
   {  // 16-bit RGBA, interlaced: every sample reduced to its 8-bit value.
-    PngSpec s;
+    PngLayout s;
     s.width = 9, s.height = 9, s.bitDepth = 16, s.interlaced = true;
     for (int i = 0; i < 81; ++i) {
       const int v = i % 9;
@@ -127,7 +127,7 @@ TEST_F(ImageTest, OtherPngKindsDecodeTo8BitRgba) {
     cases.push_back({"16-bit RGBA interlaced", s, {0, 255, 3, 200}, {10, 255, 3, 201}});
   }
   {  // 16-bit RGB, interlaced: masked like any picture without alpha.
-    PngSpec s;
+    PngLayout s;
     s.width = 9, s.height = 9, s.bitDepth = 16, s.interlaced = true, s.colorType = PNG_COLOR_TYPE_RGB;
     for (int i = 0; i < 81; ++i) {
       const int v = i % 9;
@@ -136,31 +136,31 @@ TEST_F(ImageTest, OtherPngKindsDecodeTo8BitRgba) {
     cases.push_back({"16-bit RGB interlaced", s, {1, 1, 1, 0}, {1, 1, 1, 255}});
   }
   {  // Palette with transparency.
-    PngSpec s;
+    PngLayout s;
     s.width = 2, s.colorType = PNG_COLOR_TYPE_PALETTE, s.samples = {1, 0};
     s.palette = {{10, 20, 30}, {40, 50, 60}};
     s.paletteAlpha = {99, 255};
     cases.push_back({"palette with tRNS", s, {40, 50, 60, 255}, {10, 20, 30, 99}});
   }
   {  // Palette without transparency: no alpha, so masked.
-    PngSpec s;
+    PngLayout s;
     s.width = 2, s.colorType = PNG_COLOR_TYPE_PALETTE, s.samples = {0, 1};
     s.palette = {{0, 0, 0}, {40, 50, 60}};
     cases.push_back({"palette", s, {40, 50, 60, 0}, {40, 50, 60, 255}});
   }
   {  // 1-bit grey.
-    PngSpec s;
+    PngLayout s;
     s.width = 2, s.colorType = PNG_COLOR_TYPE_GRAY, s.bitDepth = 1, s.samples = {1, 0};
     cases.push_back({"1-bit grey", s, {255, 255, 255, 255}, {255, 255, 255, 0}});
   }
   {  // Grey with alpha.
-    PngSpec s;
+    PngLayout s;
     s.width = 2, s.colorType = PNG_COLOR_TYPE_GRAY_ALPHA, s.samples = {0, 0, 77, 128};
     cases.push_back({"grey alpha", s, {0, 0, 0, 0}, {77, 77, 77, 128}});
   }
   for (const Case& c : cases) {
     platform::testing::Reset();
-    const Image img = Load(fixtures::MakePng(c.spec));
+    const Image img = Load(fixtures::MakePng(c.layout));
     ASSERT_TRUE(img) << c.what;
     EXPECT_EQ(Pixel(img, 0, 0), c.pixel0) << c.what;
     EXPECT_EQ(Pixel(img, 1, 0), c.pixel1) << c.what;
@@ -169,7 +169,7 @@ TEST_F(ImageTest, OtherPngKindsDecodeTo8BitRgba) {
 
 TEST_F(ImageTest, SixteenBitInterlacedDecodesEveryPixel) {
   // Each pixel distinct, so a pass placed wrongly shows.
-  PngSpec s;
+  PngLayout s;
   s.width = 13, s.height = 11, s.bitDepth = 16, s.interlaced = true;
   for (int y = 0; y < 11; ++y) {
     for (int x = 0; x < 13; ++x) s.samples.insert(s.samples.end(), {x * 257, y * 257, (x + y) * 257, 255 * 257});

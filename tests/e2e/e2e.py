@@ -296,11 +296,13 @@ class Run:
         # as sound onsets (a rise out of quiet) in order, not at exact times.
         step = int(0.01 * RATE)
         env = [rms(i / RATE, (i + step) / RATE) for i in range(0, len(data) // 2, step)]
-        onsets, quiet = [], 0
+        onsets = []
         for k, v in enumerate(env):
-            if v > 0.05 and quiet >= 10:
+            # Loud now, quiet for the 100 ms before the last two windows (the rise itself may
+            # straddle a window edge).
+            before = env[max(0, k - 12):max(0, k - 2)]
+            if v > 0.05 and before and max(before) < 0.01 and (not onsets or k * 0.01 - onsets[-1] > 0.1):
                 onsets.append(k * 0.01)
-            quiet = quiet + 1 if v < 0.01 else 0
         t0, t1 = self.marks["skip"], self.marks["confirm1"] + 0.8
         seen = [t for t in onsets if t0 < t < t1]
         self.check(len(seen) >= 3, "a menu sound after each move, then the confirm sound",

@@ -3,6 +3,8 @@
 // the words stay readable at the scale the game draws them. Opaque means alpha 128 or more,
 // visible alpha above 0; boxes are inclusive columns and rows.
 #include <gtest/gtest.h>
+
+#include "assets/asset_png.h"
 #include <png.h>
 
 #include <algorithm>
@@ -19,47 +21,8 @@
 
 namespace {
 
-struct Image {
-  int width = 0, height = 0, colourType = -1, bitDepth = 0, interlace = -1;
-  std::vector<unsigned char> rgba;
-  const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-  int a(int x, int y) const { return at(x, y)[3]; }
-};
-
-Image Load(const std::string& name) {
-  Image img;
-  const std::string path = std::string(QUILLON_SOURCE_DIR) + "/assets/" + name;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    ADD_FAILURE() << "cannot open " << path;
-    return img;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    ADD_FAILURE() << "cannot decode " << path;
-    return Image{};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  img.width = static_cast<int>(png_get_image_width(png, info));
-  img.height = static_cast<int>(png_get_image_height(png, info));
-  img.colourType = png_get_color_type(png, info);
-  img.bitDepth = png_get_bit_depth(png, info);
-  img.interlace = png_get_interlace_type(png, info);
-  if (img.colourType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-  png_read_update_info(png, info);
-  img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
-  std::vector<png_bytep> rows(img.height);
-  for (int y = 0; y < img.height; ++y) rows[y] = &img.rgba[static_cast<size_t>(y) * img.width * 4];
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return img;
-}
+using asset_png::Image;
+using asset_png::Load;
 
 const Image& Get(const std::string& name) {
   static std::map<std::string, Image> cache;

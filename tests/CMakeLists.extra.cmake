@@ -28,3 +28,18 @@ if(Python3_FOUND)
             $<TARGET_FILE:quillon> ${PROJECT_BINARY_DIR}/e2e-faults)
   set_tests_properties(e2e.faults PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
+
+# The golden record: whole scripted runs traced frame by frame, and chosen frames' pixel hashes.
+# `cmake --build build --target golden-regen` writes it again (only for a meant change of behaviour).
+if(TARGET sim)
+  foreach(part traces frames)
+    add_test(NAME golden.${part}
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/golden/check ${part} $<TARGET_FILE:sim>)
+    set_tests_properties(golden.${part} PROPERTIES LABELS golden TIMEOUT 600
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  endforeach()
+  add_custom_target(golden-regen
+    COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+            ${CMAKE_CURRENT_SOURCE_DIR}/golden/check regen $<TARGET_FILE:sim>
+    DEPENDS sim VERBATIM)
+endif()

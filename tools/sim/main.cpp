@@ -3,7 +3,11 @@
 // chosen frames as PNG.
 //
 //   sim [--script FILE] [--print NAME,NAME,...] [--frames N] [--png FRAME=PATH]... [--calls]
-//       [--from FRAME] [--list]
+//       [--from FRAME] [--list] [--trace] [--no-render] [--hash FRAME]...
+//
+// --trace prints, instead of JSON, every frame's whole state, its draw calls and its sounds as
+// plain text (the golden traces). --no-render skips the GPU work (draw calls are still recorded);
+// --hash FRAME prints a 64-bit FNV-1a hash of that frame's pixels as a line "hash FRAME HEX".
 //
 // FRAME is an absolute frame number (1 = the first frame presented, the intro's included) or
 // loop:K, the K-th pass of the main loop. Script lines, '#' starts a comment:
@@ -18,6 +22,7 @@
 // An event at FRAME is seen by the game from that frame on: it is queued after the frame before
 // it is presented. Frame 1 takes no input, and loop:1 takes none either (queue it during the
 // intro, by absolute number). Without --frames or a stop line the run ends when the game ends.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -143,6 +148,113 @@ const std::vector<std::pair<std::string, Getter>>& Variables() {
   return vars;
 }
 
+
+// ---- The golden trace: one block per frame, the whole state first, then what was drawn and heard.
+
+std::string F(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", double(v));
+  return buf;
+}
+
+std::string Name(const std::string& url) {
+  const std::string prefix = "incbin::";
+  return url.rfind(prefix, 0) == 0 ? url.substr(prefix.size()) : url;
+}
+
+std::string ImageRef(const platform::Image& img) {
+  return img ? Name(platform::ImageName(img)) : std::string("-");
+}
+
+template <class T>
+std::string Ints(const std::vector<T>& v) {
+  std::string out;
+  for (const auto& x : v) out += (out.empty() ? "" : ",") + std::to_string(x);
+  return out.empty() ? "-" : out;
+}
+std::string Floats(const std::vector<float>& v) {
+  std::string out;
+  for (float x : v) out += (out.empty() ? "" : ",") + F(x);
+  return out.empty() ? "-" : out;
+}
+
+void TraceFrame(const Quillon& g, int frame, int loop, std::size_t& audioSeen, std::string& out) {
+  out.clear();
+  out += "frame " + std::to_string(frame) + " loop " + std::to_string(loop) + " ms " +
+         std::to_string(platform::MilliSecs()) + " rnd " + std::to_string(pt::RandomState()) +
+         " steps " + std::to_string(pt::RandomSteps()) + "\n";
+  out += " game " + std::to_string(g.seleccion) + " " + std::to_string(g.salir) + " " +
+         std::to_string(g.Tantos) + " " + std::to_string(g.Nplayers) + " " +
+         std::to_string(g.ScorePlayer1) + " " + std::to_string(g.ScorePlayer2) + " " +
+         std::to_string(g.pausarjuego) + " " + std::to_string(g.abandono) + " " +
+         std::to_string(g.empezar) + " " + std::to_string(g.lanzarReady) + "\n";
+  const auto& in = g.introgame;
+  out += " intro " + std::to_string(in.tiempokivar) + " " + std::to_string(in.tiempolumosine) +
+         " " + std::to_string(in.tiempocumplido) + " " + std::to_string(in.tiempoentrada) + " " +
+         F(in.intensidad) + " " + F(in.gintensidad) + " " + std::to_string(in.tiempogame) + " " +
+         F(in.ggintensidad) + " " + std::to_string(in.posx) + " " + std::to_string(in.posgx) + "\n";
+  if (g.Mimenu)
+    out += " menus " + std::to_string(g.Mimenu->opcion) + " " + std::to_string(g.Mimenu->pausa) +
+           " " + std::to_string(g.Minivel->opcion) + " " + std::to_string(g.Minivel->pausa) + " " +
+           std::to_string(g.continuar->opcion) + " " + std::to_string(g.continuar->pausa) + "\n";
+  if (g.raqueta1)
+    out += " paddles " + F(g.raqueta1->x) + " " + F(g.raqueta1->y) + " " + F(g.raqueta2->x) +
+           " " + F(g.raqueta2->y) + "\n";
+  if (g.pelota) {
+    const auto& b = *g.pelota;
+    out += " ball " + F(b.bx) + " " + F(b.by) + " " + F(b.sx) + " " + F(b.sy) + " " +
+           F(b.azarx) + " " + F(b.azary) + " " + F(b.incremento) + " " +
+           std::to_string(b.ballframe) + " " + std::to_string(b.timeframe) + " " +
+           std::to_string(b.dirframe) + "\n";
+  }
+  const auto& d = g.mdireccion;
+  out += " direction " + std::to_string(d.horizontal) + " " + std::to_string(d.daleangulo) + " " +
+         std::to_string(d.acambiar) + "\n";
+  const auto& r = g.readyM;
+  out += " ready " + std::to_string(r.MitiempoPausa) + " " + F(r.escala) + " " +
+         std::to_string(r.tempor) + " " + std::to_string(r.ReadyEstado) + " " +
+         std::to_string(r.CrearAviso) + " " + std::to_string(r.Mtime) + " " +
+         ImageRef(r.ImagenEfecto) + " " + std::to_string(r.ReadyRender) + "\n";
+  const auto& c = g.treloj;
+  out += " clock " + std::to_string(c.milise) + " " + std::to_string(c.horas) + " " +
+         std::to_string(c.minutos) + " " + std::to_string(c.segundos) + "\n";
+  const auto& t = g.testelaBola;
+  out += " trail " + Ints(t.pposx) + " " + Ints(t.pposy) + " " + Floats(t.ppesc) + "\n";
+  const auto& w = g.twaveF;
+  out += " waves " + std::to_string(w.ondatiempo) + " " + std::to_string(w.ondatiempo2) + " " +
+         std::to_string(w.lanzando) + " " + F(w.PelotazoX) + " " + F(w.PelotazoY) + " " +
+         F(w.PelotazoC);
+  if (w.ListaO)
+    for (const auto& o : *w.ListaO)
+      out += " [" + F(o->x) + " " + F(o->y) + " " + std::to_string(o->frame) + " " +
+             ImageRef(o->imagen) + " " + ImageRef(o->glow) + "]";
+  out += "\n";
+  const auto& s = g.estrellasM;
+  out += " stars " + std::string(s.listaestrellas ? std::to_string(s.listaestrellas->Count()) : "-") +
+         " " + std::string(s.listaestrellas2 ? std::to_string(s.listaestrellas2->Count()) : "-") +
+         "\n";
+  for (const auto& call : pt::LastFrameDrawCalls())
+    out += " draw " + Name(call.image) + " " + std::to_string(call.frame) + " " + F(call.x) + " " +
+           F(call.y) + " " + F(call.handleX) + " " + F(call.handleY) + " " + F(call.scaleX) + " " +
+           F(call.scaleY) + " " + std::to_string(call.blend) + " " + F(call.alpha) + "\n";
+  const auto& log = pt::AudioLog();
+  for (; audioSeen < log.size(); ++audioSeen) {
+    const auto& e = log[audioSeen];
+    out += " sound " + e.what + " " + (e.sound.empty() ? "-" : Name(e.sound)) + " " +
+           std::to_string(e.channel) + " " + std::to_string(e.allocated) + " " +
+           std::to_string(e.ms) + "\n";
+  }
+}
+
+// 64-bit FNV-1a of a frame's pixels.
+std::string PixelHash() {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::uint8_t b : pt::ReadPixels()) h = (h ^ b) * 1099511628211ull;
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
 std::string Escape(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -162,11 +274,14 @@ std::string Escape(const std::string& s) {
 struct Options {
   std::vector<Event> events;
   std::vector<std::pair<FrameRef, std::string>> pngs;
+  std::vector<FrameRef> hashes;
   std::vector<std::pair<std::string, Getter>> print;
   FrameRef stop{};  // n 0: none
   FrameRef from{false, 1};
   int joysticks = 0;
   bool calls = false;
+  bool trace = false;
+  bool render = true;
 };
 
 void ReadScript(const std::string& path, Options& o, std::vector<int>& joyIndex) {
@@ -254,6 +369,14 @@ int main(int argc, char** argv) {
       o.pngs.push_back({at, v.substr(eq + 1)});
     } else if (a == "--calls") {
       o.calls = true;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--no-render") {
+      o.render = false;
+    } else if (a == "--hash") {
+      FrameRef at;
+      if (!ParseFrame(value(), at)) Usage("bad --hash");
+      o.hashes.push_back(at);
     } else if (a == "--list") {
       for (const auto& [name, get] : Variables()) std::cout << name << "\n";
       return 0;
@@ -274,10 +397,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  pt::Reset({});
+  pt::Config config;
+  config.render = o.render;
+  pt::Reset(config);
   for (int j = 0; j < o.joysticks; ++j) joyIndex.push_back(pt::AttachVirtualJoystick());
   auto g = std::make_unique<Quillon>();
   int loopStart = 0;
+  std::size_t audioSeen = 0;
+  std::string traceText;
   auto matches = [&](const FrameRef& r, int frame) {
     return r.loop ? (loopStart && frame - loopStart + 1 == r.n) : frame == r.n;
   };
@@ -288,7 +415,12 @@ int main(int argc, char** argv) {
   pt::SetFrameHook([&](int frame) {
     if (!loopStart && g->Mimenu) loopStart = frame;  // the objects exist from the first pass
     const int loop = loopStart ? frame - loopStart + 1 : 0;
-    if (reached(o.from, frame)) {
+    if (o.trace) {
+      if (reached(o.from, frame)) {
+        TraceFrame(*g, frame, loop, audioSeen, traceText);
+        std::cout << traceText;
+      }
+    } else if (reached(o.from, frame)) {
       std::string out = "{\"frame\":" + std::to_string(frame) + ",\"loop\":" + std::to_string(loop);
       for (const auto& [name, get] : o.print) out += ",\"" + name + "\":" + get(*g);
       if (o.calls) {
@@ -306,6 +438,8 @@ int main(int argc, char** argv) {
       }
       std::cout << out << "}\n";
     }
+    for (const auto& at : o.hashes)
+      if (matches(at, frame)) std::cout << "hash " << frame << " " << PixelHash() << "\n";
     for (const auto& [at, path] : o.pngs)
       if (matches(at, frame) && !pt::WriteFramePng(path))
         std::cerr << "sim: cannot write " << path << "\n";
@@ -318,7 +452,10 @@ int main(int argc, char** argv) {
   try {
     quillon::Startup(*g);
     quillon::MainProgram(*g);
-    std::cout << "{\"end\":true,\"ms\":" << platform::MilliSecs() << "}\n";
+    if (o.trace)
+      std::cout << "end ms " << platform::MilliSecs() << "\n";
+    else
+      std::cout << "{\"end\":true,\"ms\":" << platform::MilliSecs() << "}\n";
   } catch (const pt::StopRun&) {
   }
   pt::SetFrameHook(nullptr);

@@ -1,11 +1,19 @@
-# End-to-end: the real binary in a real X window (Xvfb + openbox), keys from xdotool.
+# A test whose tool is missing fails in CI and skips elsewhere (status 77), saying which tool.
 find_package(Python3 COMPONENTS Interpreter)
-if(Python3_FOUND)
-  add_test(NAME e2e.real_window
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/e2e.py
-            $<TARGET_FILE:quillon> ${PROJECT_BINARY_DIR}/e2e)
-  set_tests_properties(e2e.real_window PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
-endif()
+function(quillon_tool_test name tool_found tool)
+  if(${tool_found})
+    add_test(NAME ${name} COMMAND ${ARGN})
+  else()
+    add_test(NAME ${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/missing-tool ${tool})
+  endif()
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# End-to-end: the real binary in a real X window (Xvfb + openbox), keys from xdotool.
+quillon_tool_test(e2e.real_window Python3_FOUND python3
+  ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/e2e.py
+  $<TARGET_FILE:quillon> ${PROJECT_BINARY_DIR}/e2e)
+set_tests_properties(e2e.real_window PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 
 # Soak: an unlimited match for two hours of virtual time under random input. The sanitizer build
 # runs it whole (ctest -L '^soak$'); every build runs five virtual minutes of it.
@@ -22,12 +30,10 @@ if(QUILLON_SANITIZE)
 endif()
 
 # Faults of the machine, on the real binary: no display, no audio device, a window close.
-if(Python3_FOUND)
-  add_test(NAME e2e.faults
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/faults.py
-            $<TARGET_FILE:quillon> ${PROJECT_BINARY_DIR}/e2e-faults)
-  set_tests_properties(e2e.faults PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
-endif()
+quillon_tool_test(e2e.faults Python3_FOUND python3
+  ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/faults.py
+  $<TARGET_FILE:quillon> ${PROJECT_BINARY_DIR}/e2e-faults)
+set_tests_properties(e2e.faults PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 
 # The golden record: whole scripted runs traced frame by frame, and chosen frames' pixel hashes.
 # `cmake --build build --target golden-regen` writes it again (only for a meant change of behaviour).
@@ -35,7 +41,7 @@ if(TARGET sim)
   foreach(part traces frames)
     add_test(NAME golden.${part}
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/golden/check ${part} $<TARGET_FILE:sim>)
-    set_tests_properties(golden.${part} PROPERTIES LABELS golden TIMEOUT 600
+    set_tests_properties(golden.${part} PROPERTIES LABELS golden TIMEOUT 600 SKIP_RETURN_CODE 77
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   endforeach()
   add_custom_target(golden-regen

@@ -145,10 +145,12 @@ def main():
         print(__doc__)
         return 2
     binary, out = sys.argv[1], sys.argv[2]
-    for tool in ("Xvfb", "openbox", "xdotool", "wmctrl", "import", "convert"):
-        if shutil.which(tool) is None:
-            print(f"FAIL {tool} is not installed (tools/setup-debian installs it)")
-            return 1
+    missing = [t for t in ("Xvfb", "openbox", "xdotool", "wmctrl", "import", "convert") if shutil.which(t) is None]
+    if missing:
+        # In CI a missing tool is a failure, so that a run without it cannot pass unseen.
+        word = "FAIL" if os.environ.get("CI") else "SKIP"
+        print(f"{word} not installed: {', '.join(missing)} (tools/setup-debian test installs them)")
+        return 1 if os.environ.get("CI") else 77
     os.makedirs(out, exist_ok=True)
     run = Run(binary, out)
     try:

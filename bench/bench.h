@@ -15,11 +15,12 @@ std::int64_t ThreadCpuNs();      // this thread only
 std::int64_t ProcessCpuNs();     // every thread of the process (llvmpipe's rasterisers included)
 inline double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 
-// ---- Probes. The bench is linked with --wrap for a few platform operations (see CMakeLists.txt),
-// so the game's own calls to them pass through wrap.cpp, which times them and calls these hooks.
+// ---- Probes: the platform's probe (platform/testing.h) times a few of its operations as the
+// game's own code calls them, and calls these hooks around each Flip. The hooks must not throw:
+// the end of an operation is reported from a destructor.
 struct Probes {
   std::function<void()> beforeFlip;  // game code of the frame done, Flip about to run
-  std::function<void()> afterFlip;   // Flip returned (frame presented, events pumped)
+  std::function<void()> afterFlip;   // Flip ending (frame presented, events pumped)
   int flips = 0;
   std::int64_t firstFlipEnterNs = 0;  // wall time the first Flip began
   std::int64_t imageNs = 0;           // LoadImage + LoadAnimImage
@@ -29,8 +30,11 @@ struct Probes {
   int sounds = 0;
   std::int64_t joyCountNs = 0;
   std::int64_t graphicsNs = 0;
+  std::int64_t begunNs = 0;  // when the operation being timed began (they do not nest)
 };
 Probes& P();
+// Sets the platform's probe to feed P().
+void InstallProbes();
 
 // ---- Statistics over samples (any unit).
 double Median(std::vector<double> v);
@@ -48,6 +52,8 @@ struct ChildResult {
   std::string other;  // what else it printed
 };
 ChildResult RunSelf(const std::vector<std::string>& args);
+// Runs bench_floor (built beside the bench) the same way.
+ChildResult RunFloor(const std::vector<std::string>& args);
 // Sends one value from a child to its parent.
 void Report(const std::string& key, double value);
 void Report(const std::string& key, const std::string& value);
@@ -64,18 +70,22 @@ struct Options {
   std::string without;  // "card" or "waves": the busy frame less that part
 };
 
-// Decodes the embedded pictures with libpng alone, as RGBA 8 bits, and answers the wall time.
-// `count` says how many were decoded. keep: every picture's pixels stay until the end (fresh
-// memory for each, as the game needs); else one buffer's memory is reused. checksums false: zlib's
-// Adler-32 and the chunks' CRCs go unchecked.
+// Decodes the embedded pictures (registered by the start-up) with libpng alone, as RGBA 8 bits,
+// and answers the wall time. `count` says how many were decoded. keep: every picture's pixels
+// stay until the end (fresh memory for each, as the game needs); else one buffer's memory is
+// reused. checksums false: zlib's Adler-32 and the chunks' CRCs go unchecked.
 std::int64_t DecodeFloorNs(int& count, bool keep, bool checksums = true);
 // Loads the same pictures again through the platform's loader, as the start-up cuts them.
 std::int64_t WarmLoadsNs();
 
 int StartupChild(const std::vector<std::string>& args);
+int DecodeChild();
 int StartupBench(const Options& o);
 
 int FrameBench(const Options& o);
+
+int PacingChild(const std::vector<std::string>& args);
+int PacingBench(const Options& o);
 
 int MemoryChild();
 int MemoryBench(const Options& o);

@@ -47,11 +47,13 @@ double Mean(const std::vector<double>& v) {
   return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
 }
 
-ChildResult RunSelf(const std::vector<std::string>& args) {
+namespace {
+
+ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
   ChildResult r;
   int out[2];
   if (pipe(out) != 0) return r;
-  std::vector<std::string> all = {"/proc/self/exe"};
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
@@ -65,7 +67,7 @@ ChildResult RunSelf(const std::vector<std::string>& args) {
   pid_t pid = 0;
   // A child reports its moments on this same clock; they count from here.
   r.startNs = WallNs();
-  const int err = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+  const int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (err != 0) {
@@ -100,6 +102,18 @@ ChildResult RunSelf(const std::vector<std::string>& args) {
     }
   }
   return r;
+}
+
+}  // namespace
+
+ChildResult RunSelf(const std::vector<std::string>& args) { return RunProgram("/proc/self/exe", args); }
+
+ChildResult RunFloor(const std::vector<std::string>& args) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string dir = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(".");
+  dir = dir.substr(0, dir.rfind('/') + 1);
+  return RunProgram(dir + "bench_floor", args);
 }
 
 void Report(const std::string& key, double value) {

@@ -15,6 +15,7 @@
 #endif
 
 #include "bench/bench.h"
+#include "bench/busy.h"
 #include "game/flow/Quillon.h"
 #include "game/startup/startup.h"
 #include "platform/platform.h"
@@ -28,8 +29,10 @@ using quillon::Quillon;
 
 constexpr int kWaves = 5;
 
-// Lights the busy state for the coming frame k. Each wave shows a different cell, and the cells
-// move on every frame, so every cell's texture is made during the warm-up.
+}  // namespace
+
+// Each wave shows a different cell, and the cells move on every frame, so every cell's texture is
+// made during the warm-up.
 void HoldBusy(Quillon& g, int k, const std::string& without) {
   g.empezar = 1;
   g.pausarjuego = 0;
@@ -58,8 +61,6 @@ void HoldBusy(Quillon& g, int k, const std::string& without) {
   w.ondatiempo = platform::MilliSecs() + 1000000;
 }
 
-// Presses Space through the intro and the two menus (1 player, 7 points), one press every other
-// frame, until the match runs.
 void SteerToMatch(Quillon& g, int frame, bool& down) {
   if (down) {
     pt::KeyEvent(platform::KEY_SPACE, false);
@@ -74,6 +75,8 @@ void SteerToMatch(Quillon& g, int frame, bool& down) {
     down = true;
   }
 }
+
+namespace {
 
 using GlFinish = void (*)();
 using GlGetString = const unsigned char* (*)(unsigned);
@@ -117,7 +120,9 @@ Samples Run(int warmup, int frames, bool finish, bool record, const std::string&
   auto g = std::make_unique<Quillon>();
 
   bool spaceDown = false;
+  bool done = false;  // the probe may not throw: the next frame's hook ends the run
   pt::SetFrameHook([&](int frame) {
+    if (done) throw pt::StopRun{};
     if (g->seleccion != quillon::SeleccionJuego) SteerToMatch(*g, frame, spaceDown);
   });
 
@@ -134,6 +139,7 @@ Samples Run(int warmup, int frames, bool finish, bool record, const std::string&
     if (k >= warmup && !record) CALLGRIND_TOGGLE_COLLECT;
   };
   p.afterFlip = [&] {
+    if (done) return;
     if (k < 0) {
       // The first match frame has run its set-up (READY armed, the flags cleared): take over.
       if (g->seleccion != quillon::SeleccionJuego || g->lanzarReady != 0) return;
@@ -160,7 +166,10 @@ Samples Run(int warmup, int frames, bool finish, bool record, const std::string&
         for (const pt::DrawCall& c : pt::LastFrameDrawCalls()) out.calls[Kind(c.image)]++;
         out.callsTotal = static_cast<int>(pt::LastFrameDrawCalls().size());
       }
-      if (k + 1 >= warmup + frames) throw pt::StopRun{};
+      if (k + 1 >= warmup + frames) {
+        done = true;
+        return;
+      }
     }
     ++k;
     HoldBusy(*g, k, without);
@@ -227,6 +236,18 @@ int FrameBench(const Options& o) {
   PrintStat(std::string("whole frame incl. presentation, wall") + (o.finish ? " (glFinish)" : ""),
             s.frameWall, kBudget, 0.5, &frameMet, "half");
   PrintStat("whole frame, CPU of every thread", s.frameCpu, kBudget, 0.5, &cpuMet, "half");
+  // The floor: six full-screen blended quads, the busy frame's six full-screen layers, drawn by
+  // SDL2 alone on the same renderer path.
+  const ChildResult floor = RunFloor({"quads", "6", std::to_string(o.frames)});
+  if (floor.ok) {
+    const double floorCpu = Value(floor, "frame_cpu_ms");
+    Line("  floor: six full-screen blended quads, CPU of every thread", Fmt("%.3f ms", floorCpu),
+         "bench_floor quads 6, wall " + Fmt("%.3f ms", Value(floor, "frame_wall_ms")));
+    Line("whole frame CPU against the six-quad floor", Fmt("%.3f ms", Median(s.frameCpu)),
+         Ratio(Median(s.frameCpu), floorCpu, "floor", 0.75));
+  } else {
+    std::printf("  the floor program failed (status %d)\n%s", floor.status, floor.other.c_str());
+  }
   PrintStat("  of which Flip (present, events), wall", s.flipWall, kBudget, 1.0, nullptr, "the budget");
   return shapeOk ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // bench: start-up time against the decode floor, a busy match frame against the frame budget, and
 // the peak memory of a full run. Not a test: it prints figures and exits 0 unless a run failed.
 //
-//   bench [--quick] [--runs N] [--frames N] [--warmup N] [--no-finish] [--without card|waves] [--only startup|frame|memory]
+//   bench [--quick] [--runs N] [--frames N] [--warmup N] [--no-finish] [--without card|waves] [--only startup|frame|memory|pacing]
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +17,7 @@ namespace {
 [[noreturn]] void Usage(const std::string& why) {
   std::fprintf(stderr,
                "bench: %s\nusage: bench [--quick] [--runs N] [--frames N] [--warmup N] [--no-finish] [--without card|waves] "
-               "[--only startup|frame|memory]\n",
+               "[--only startup|frame|memory|pacing]\n",
                why.c_str());
   std::exit(2);
 }
@@ -33,10 +33,19 @@ std::string LoadAverage() {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  bench::InstallProbes();
   // Children: one start-up, or one full run. A stuck child ends by the alarm, not the bench.
   if (!args.empty() && args[0] == "--startup-child") {
     alarm(60);
     return bench::StartupChild(args);
+  }
+  if (!args.empty() && args[0] == "--decode-child") {
+    alarm(60);
+    return bench::DecodeChild();
+  }
+  if (!args.empty() && args[0] == "--pacing-child") {
+    alarm(120);
+    return bench::PacingChild(args);
   }
   if (!args.empty() && args[0] == "--memory-child") {
     alarm(900);
@@ -73,7 +82,7 @@ int main(int argc, char** argv) {
     } else if (a == "--only") {
       if (i + 1 >= args.size()) Usage("--only wants a section");
       only = args[++i];
-      if (only != "startup" && only != "frame" && only != "memory") Usage("unknown section " + only);
+      if (only != "startup" && only != "frame" && only != "memory" && only != "pacing") Usage("unknown section " + only);
     } else {
       Usage("unknown argument " + a);
     }
@@ -91,6 +100,7 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "startup") failures += bench::StartupBench(o);
   if (only.empty() || only == "memory") failures += bench::MemoryBench(o);
   if (only.empty() || only == "frame") failures += bench::FrameBench(o);
+  if (only.empty() || only == "pacing") failures += bench::PacingBench(o);
   std::printf("\nload average %s at the end\n", LoadAverage().c_str());
   return failures == 0 ? 0 : 1;
 }

@@ -179,6 +179,7 @@ int MemoryChild() {
   Player player(*g);
   int frames = 0;
   long atMatch = 0;
+  long inMatch = 0;  // the highest sampled during the match
   int final1 = 0, final2 = 0;
   long highest = 0;
   std::vector<std::pair<long, std::string>> atHighest;
@@ -187,6 +188,7 @@ int MemoryChild() {
     frames = frame;
     if (frame == 1) Report("rss_first_frame_mib", Status("VmRSS") / 1024.0);
     if (!atMatch && g->seleccion == quillon::SeleccionJuego) atMatch = Status("VmRSS");
+    if (g->seleccion == quillon::SeleccionJuego && frame % 30 == 0) inMatch = std::max(inMatch, Status("VmRSS"));
     if (g->seleccion == quillon::SeleccionGanador) final1 = g->ScorePlayer1, final2 = g->ScorePlayer2;
     if (frame % 60 == 0) {
       const long rss = Status("VmRSS");
@@ -205,6 +207,7 @@ int MemoryChild() {
   }
   pt::SetFrameHook(nullptr);
   Report("rss_match_mib", atMatch / 1024.0);
+  Report("rss_in_match_mib", inMatch / 1024.0);
   Report("rss_end_mib", Status("VmRSS") / 1024.0);
   Report("hwm_mib", Status("VmHWM") / 1024.0);
   Report("frames", frames);
@@ -221,24 +224,31 @@ int MemoryChild() {
 }
 
 int MemoryBench(const Options&) {
-  constexpr double kBudgetMiB = 96;
+  constexpr double kAboveFloorMiB = 32;
   const std::int64_t start = WallNs();
   const ChildResult r = RunSelf({"--memory-child"});
   const double seconds = static_cast<double>(WallNs() - start) / 1e9;
-  Heading("Peak resident memory: one full run in a child process (" +
+  const ChildResult f = RunFloor({"idle"});
+  Heading("Resident memory: one full run in a child process (" +
           Fmt("%.0f", Value(r, "frames")) + " frames, " + Fmt("%.1f s", seconds) + ", audio driver " +
           (r.values.count("audio_driver") ? r.values.at("audio_driver") : "?") + ")");
-  if (!r.ok) {
-    std::printf("  the run did not end by itself (status %d)\n%s", r.status, r.other.c_str());
+  if (!r.ok || !f.ok) {
+    std::printf("  the run did not end by itself (status %d, floor %d)\n%s%s", r.status, f.status,
+                r.other.c_str(), f.other.c_str());
     return 1;
   }
   std::printf("  1 player, 7 points, paused %s and continued, %s after %.0f match frames, Exit\n",
               Value(r, "paused") == 1 ? "once" : "NEVER", r.values.at("score").c_str(),
               Value(r, "match_frames"));
+  const double inMatch = Value(r, "rss_in_match_mib");
+  const double floor = Value(f, "rss_mib");
+  const double above = inMatch - floor;
+  Line("resident in a match, above the SDL2 floor program", Fmt("%.1f MiB", above),
+       Fmt("%.1f MiB", inMatch) + " - " + Fmt("%.1f MiB", floor) + " (target under 32 MiB: " +
+           (above <= kAboveFloorMiB ? "met" : "MISSED") + ")");
   const double hwm = Value(r, "hwm_mib");
   const double maxrss = static_cast<double>(r.maxRssKiB) / 1024.0;
-  Line("peak resident set (VmHWM of the run)", Fmt("%.1f MiB", hwm),
-       Ratio(hwm, kBudgetMiB, "96 MiB", 1.0, nullptr, "the budget"));
+  Line("peak resident set (VmHWM of the run)", Fmt("%.1f MiB", hwm));
   Line("  cross-check: getrusage ru_maxrss of the child", Fmt("%.1f MiB", maxrss));
   Line("  resident after the start-up", Fmt("%.1f MiB", Value(r, "rss_startup_mib")));
   Line("  resident at the first frame (display open)", Fmt("%.1f MiB", Value(r, "rss_first_frame_mib")));

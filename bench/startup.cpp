@@ -1,6 +1,7 @@
 // Start-up: fresh processes running the player's path (production configuration, the display on
 // SDL's offscreen driver), timed from just before the spawn to the end of the start-up and to the
-// first presented frame; then, in the same process, libpng alone decoding the same pictures.
+// first presented frame, against two floors in fresh processes of their own: a minimal SDL2
+// program presenting the same first frame, and libpng alone decoding the same pictures.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -46,13 +47,6 @@ int StartupChild(const std::vector<std::string>&) {
   Report("graphics_ms", Ms(p.graphicsNs));
   Report("audio_driver", platform::AudioDriverName());
 
-  int pictures = 0;
-  // The floor is the faster of the two ways: decoding alone, one buffer's memory reused. Keeping
-  // every picture (as the game must) costs the page faults of fresh memory on top.
-  Report("floor_ms", Ms(DecodeFloorNs(pictures, false)));
-  Report("floor_pictures", pictures);
-  Report("floor_kept_ms", Ms(DecodeFloorNs(pictures, true)));
-  Report("floor_unchecked_ms", Ms(DecodeFloorNs(pictures, false, false)));
   Report("warm_loads_ms", Ms(WarmLoadsNs()));
   // A second display in the same process: the libraries are loaded by now.
   platform::EndGraphics();
@@ -63,38 +57,52 @@ int StartupChild(const std::vector<std::string>&) {
   return 0;
 }
 
+int DecodeChild() {
+  const std::int64_t main = WallNs();
+  quillon::RegistrarArchivos();
+  int pictures = 0;
+  const std::int64_t took = DecodeFloorNs(pictures, true);
+  ReportNs("main", main);
+  Report("decode_ms", Ms(took));
+  Report("pictures", pictures);
+  return pictures > 0 ? 0 : 1;
+}
+
 int StartupBench(const Options& o) {
   struct Run {
-    double main, startup, firstFlip, firstFrame, floor;
-    double images, sounds, firstSound, joy, graphics;
-    double floorKept, warmLoads, graphicsAgain, floorUnchecked;
+    double main, startup, firstFlip, firstFrame, floorFrame, decode;
+    double images, sounds, firstSound, joy, graphics, warmLoads, graphicsAgain;
   };
   std::vector<Run> runs;
   int failures = 0;
   std::string driver;
   double pictures = 0, imageCount = 0;
+  // The game, the floor program and the decode floor take turns, so that a change in the
+  // machine's load falls on all three alike; each ratio is taken within its turn.
   for (int i = 0; i < o.startupRuns; ++i) {
     const ChildResult r = RunSelf({"--startup-child"});
+    const ChildResult f = RunFloor({"first-frame"});
+    const ChildResult d = RunSelf({"--decode-child"});
     const double t0 = static_cast<double>(r.startNs);
     const double firstFrame = Value(r, "first_frame");
-    if (!r.ok || std::isnan(firstFrame)) {
-      std::fprintf(stderr, "bench: start-up run %d failed (status %d)\n%s", i + 1, r.status,
-                   r.other.c_str());
+    if (!r.ok || std::isnan(firstFrame) || !f.ok || !d.ok) {
+      std::fprintf(stderr, "bench: start-up run %d failed (status %d, floor %d, decode %d)\n%s%s%s", i + 1,
+                   r.status, f.status, d.status, r.other.c_str(), f.other.c_str(), d.other.c_str());
       ++failures;
       continue;
     }
     runs.push_back({(Value(r, "main") - t0) / 1e6, (Value(r, "startup_end") - t0) / 1e6,
                     (Value(r, "first_flip") - t0) / 1e6, (firstFrame - t0) / 1e6,
-                    Value(r, "floor_ms"), Value(r, "image_ms"), Value(r, "sound_ms"),
+                    (Value(f, "first_frame") - static_cast<double>(f.startNs)) / 1e6,
+                    Value(d, "decode_ms"), Value(r, "image_ms"), Value(r, "sound_ms"),
                     Value(r, "first_sound_ms"), Value(r, "joycount_ms"), Value(r, "graphics_ms"),
-                    Value(r, "floor_kept_ms"), Value(r, "warm_loads_ms"),
-                    Value(r, "graphics_again_ms"), Value(r, "floor_unchecked_ms")});
+                    Value(r, "warm_loads_ms"), Value(r, "graphics_again_ms")});
     driver = r.values.count("audio_driver") ? r.values.at("audio_driver") : "?";
-    pictures = Value(r, "floor_pictures");
+    pictures = Value(d, "pictures");
     imageCount = Value(r, "images");
   }
   Heading("Start-up: median of " + std::to_string(runs.size()) +
-          " fresh processes (production path, SDL_VIDEODRIVER=offscreen, audio driver " + driver +
+          " fresh processes each (production path, SDL_VIDEODRIVER=offscreen, audio driver " + driver +
           ")");
   if (runs.empty()) return failures + 1;
   auto col = [&](double Run::*f) {
@@ -102,36 +110,30 @@ int StartupBench(const Options& o) {
     for (const Run& r : runs) v.push_back(r.*f);
     return v;
   };
-  auto ratios = [&](double Run::*f) {
+  auto ratio = [&](double Run::*f, double Run::*floor) {
     std::vector<double> v;
-    for (const Run& r : runs) v.push_back(r.*f / r.floor);
-    return v;
+    for (const Run& r : runs) v.push_back(r.*f / r.*floor);
+    return Median(v);
   };
-  const double floor = Median(col(&Run::floor));
-  auto ratioLine = [&](double Run::*f) {
-    // The ratio is taken within each run, against that run's own floor, then the median.
-    const double ratio = Median(ratios(f));
+  auto targetText = [](double ratio, const char* floor, double target) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%6.3f x decode floor (target under 1.25 x: %s)", ratio,
-                  ratio <= 1.25 ? "met" : "MISSED");
+    std::snprintf(buf, sizeof buf, "%6.3f x %s (target under %.2f x: %s)", ratio, floor, target,
+                  ratio <= target ? "met" : "MISSED");
     return std::string(buf);
   };
-  Line("process start -> end of start-up", Fmt("%.1f ms", Median(col(&Run::startup))),
-       ratioLine(&Run::startup));
   Line("process start -> first presented frame", Fmt("%.1f ms", Median(col(&Run::firstFrame))),
-       ratioLine(&Run::firstFrame));
-  Line("floor: libpng alone, " + Fmt("%.0f", pictures) + " embedded pictures", Fmt("%.1f ms", floor),
-       "same processes, after the first frame");
-  Line("  the same, every picture kept in fresh memory", Fmt("%.1f ms", Median(col(&Run::floorKept))),
-       Fmt("%.2f x floor", Median(col(&Run::floorKept)) / floor));
-  Line("  the same, checksums unchecked (Adler-32, CRC)", Fmt("%.1f ms", Median(col(&Run::floorUnchecked))),
-       Fmt("%.2f x floor", Median(col(&Run::floorUnchecked)) / floor));
-  std::printf("  where the time goes (medians):\n");
-  Line("  exec, dynamic linking, static set-up (to main)", Fmt("%.1f ms", Median(col(&Run::main))));
+       targetText(ratio(&Run::firstFrame, &Run::floorFrame), "SDL2 floor", 1.2));
+  Line("floor: minimal SDL2 program, start -> first frame", Fmt("%.1f ms", Median(col(&Run::floorFrame))),
+       "bench_floor first-frame, same renderer path");
+  Line("process start -> end of start-up", Fmt("%.1f ms", Median(col(&Run::startup))));
   Line("  " + Fmt("%.0f", imageCount) + " image loads (decode, mask, cut into cells)",
        Fmt("%.1f ms", Median(col(&Run::images))),
-       Fmt("%.2f x floor; loaded again, warm: ", Median(col(&Run::images)) / floor) +
+       Fmt("%.2f x decode floor; loaded again, warm: ", ratio(&Run::images, &Run::decode)) +
            Fmt("%.1f ms", Median(col(&Run::warmLoads))));
+  Line("  decode floor: libpng alone, " + Fmt("%.0f", pictures) + " pictures kept, fresh process",
+       Fmt("%.1f ms", Median(col(&Run::decode))));
+  std::printf("  where the time goes (medians):\n");
+  Line("  exec, dynamic linking, static set-up (to main)", Fmt("%.1f ms", Median(col(&Run::main))));
   Line("  sound loads (the first opens the audio driver)", Fmt("%.1f ms", Median(col(&Run::sounds))),
        "first load alone " + Fmt("%.1f ms", Median(col(&Run::firstSound))));
   Line("  JoyCount (joystick subsystem, device scan)", Fmt("%.1f ms", Median(col(&Run::joy))));

@@ -162,6 +162,7 @@ bool RecorderPlaying(const TChannel& ch) {
 }  // namespace
 
 Sound LoadSound(const std::string& url, int flags) {
+  const detail::ProbeScope probe(testing::Operation::LoadSound);
   const Driver driver = TheDriver();
   Stream stream;
   if (!OpenStream(url, stream)) return nullptr;

@@ -1,13 +1,17 @@
 // The display, 2D drawing, frame pacing, and the draw-call record and read-back for tests.
 //
-// Every frame is drawn into a target texture of the logical size and copied, letterboxed and
-// linearly scaled, onto the window when it is presented. The target is what ReadPixels reads, so
-// a test sees exactly the logical pixels whatever the size of the screen.
+// A frame is drawn into a target texture of the logical size and copied, letterboxed and linearly
+// scaled, onto the window when it is presented. The target is what ReadPixels reads, so a test
+// sees exactly the logical pixels whatever the size of the screen. Where the window's output is
+// exactly the logical size and nothing reads the frame back, the frame is drawn straight into the
+// back buffer instead: the copy would change no pixel.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/image.h"
 #include "platform/internal.h"
@@ -23,9 +27,7 @@ struct DrawState {
 
 struct Pacer {
   bool useVsync = false;
-  double period = 0;    // performance-counter ticks per frame
-  double deadline = 0;  // when the next frame is due
-  bool started = false;
+  detail::FrameGrid grid;  // in performance-counter ticks
   // While vsync is on, the first frames are timed: a display that claims 60 Hz but presents at
   // another rate (Xvfb runs near 63 Hz) falls back to the timer.
   int checkedFrames = 0;
@@ -37,6 +39,8 @@ struct Display {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* frame = nullptr;  // the frame being drawn
   SDL_Texture* shown = nullptr;  // a copy of the frame last presented (when recording)
+  bool direct = false;           // this frame is drawn into the back buffer, not into `frame`
+  void (*glFinish)() = nullptr;  // the GL renderer's, to finish a frame before the wait
   int width = 0, height = 0;
   int generation = 0;
   Pacer pacer;
@@ -140,14 +144,18 @@ void ClearTarget(SDL_Renderer* r) {
   SDL_RenderClear(r);
 }
 
+// The scheduler may wake a sleeper this much late; the rest of the wait is spun.
+constexpr double kSpinMs = 0.4;
+
 void WaitUntil(double deadline) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   for (;;) {
     const double now = static_cast<double>(SDL_GetPerformanceCounter());
     const double remainingMs = (deadline - now) * 1000.0 / freq;
     if (remainingMs <= 0) return;
-    // Sleep while the scheduler's slack cannot make us late, then spin the last stretch.
-    if (remainingMs > 2.0) SDL_Delay(static_cast<Uint32>(remainingMs - 1.5));
+    if (remainingMs > kSpinMs) {
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(remainingMs - kSpinMs));
+    }
   }
 }
 
@@ -166,15 +174,17 @@ void Pace() {
     }
     return;
   }
-  if (!p.started) {
-    // The first frame goes out at once; pacing counts from it.
-    p.deadline = static_cast<double>(now) - p.period;
-    p.started = true;
-  }
-  p.deadline += p.period;
-  // Behind by more than a frame: start again from now rather than hurry to catch up.
-  if (p.deadline + p.period < static_cast<double>(now)) p.deadline = static_cast<double>(now);
-  WaitUntil(p.deadline);
+  WaitUntil(p.grid.Next(static_cast<double>(now)));
+}
+
+// Where the coming frame is drawn: straight into the back buffer when presenting it needs no
+// scaling and nothing reads it back (every frame of the game begins with Cls, so the back
+// buffer's contents left by the last present do not show).
+void ChooseTarget(Display& d) {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(d.renderer, &outW, &outH);
+  d.direct = !d.shown && outW == d.width && outH == d.height;
+  SDL_SetRenderTarget(d.renderer, d.direct ? nullptr : d.frame);
 }
 
 }  // namespace
@@ -183,6 +193,7 @@ void Pace() {
 // Display
 
 void Graphics(int width, int height, int depth, int hertz, int flags) {
+  const detail::ProbeScope probe(testing::Operation::Graphics);
   (void)flags;
   EndGraphics();
   DisplayState& s = D();
@@ -243,7 +254,11 @@ void Graphics(int width, int height, int depth, int hertz, int flags) {
   d.height = height;
   d.generation = ++s.generations;
   d.pacer.useVsync = vsync;
-  d.pacer.period = static_cast<double>(SDL_GetPerformanceFrequency()) / rate;
+  d.pacer.grid.period = static_cast<double>(SDL_GetPerformanceFrequency()) / rate;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(d.renderer, &info) == 0 && std::string(info.name) == "opengl") {
+    d.glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  }
   if (s.mouseHidden) SDL_ShowCursor(SDL_DISABLE);
 
   if (d.shown) {
@@ -251,6 +266,8 @@ void Graphics(int width, int height, int depth, int hertz, int flags) {
     ClearTarget(d.renderer);
   }
   SDL_SetRenderTarget(d.renderer, d.frame);
+  ClearTarget(d.renderer);
+  ChooseTarget(d);
   ClearTarget(d.renderer);
 }
 
@@ -268,6 +285,7 @@ void Cls() {
 }
 
 void Flip(int sync) {
+  const detail::ProbeScope probe(testing::Operation::Flip);
   DisplayState& s = D();
   Display& d = s.display;
   if (d.renderer) {
@@ -275,21 +293,27 @@ void Flip(int sync) {
       SDL_SetRenderTarget(d.renderer, d.shown);
       SDL_RenderCopy(d.renderer, d.frame, nullptr, nullptr);
     }
-    SDL_SetRenderTarget(d.renderer, nullptr);
-    ClearTarget(d.renderer);
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(d.renderer, &outW, &outH);
-    // Letterbox: the largest rectangle of the frame's shape that fits, centred.
-    const double scale = std::min(static_cast<double>(outW) / d.width, static_cast<double>(outH) / d.height);
-    SDL_FRect dst;
-    dst.w = static_cast<float>(d.width * scale);
-    dst.h = static_cast<float>(d.height * scale);
-    dst.x = static_cast<float>((outW - dst.w) / 2);
-    dst.y = static_cast<float>((outH - dst.h) / 2);
-    SDL_RenderCopyF(d.renderer, d.frame, nullptr, &dst);
+    if (!d.direct) {
+      SDL_SetRenderTarget(d.renderer, nullptr);
+      ClearTarget(d.renderer);
+      int outW = 0, outH = 0;
+      SDL_GetRendererOutputSize(d.renderer, &outW, &outH);
+      // Letterbox: the largest rectangle of the frame's shape that fits, centred.
+      const double scale = std::min(static_cast<double>(outW) / d.width, static_cast<double>(outH) / d.height);
+      SDL_FRect dst;
+      dst.w = static_cast<float>(d.width * scale);
+      dst.h = static_cast<float>(d.height * scale);
+      dst.x = static_cast<float>((outW - dst.w) / 2);
+      dst.y = static_cast<float>((outH - dst.h) / 2);
+      SDL_RenderCopyF(d.renderer, d.frame, nullptr, &dst);
+    }
+    // The frame is rendered before the wait, so that the present at the deadline only swaps: a
+    // software GL would otherwise draw the whole queued frame inside the present, after it.
+    SDL_RenderFlush(d.renderer);
+    if (d.glFinish) d.glFinish();
     if (sync != 0 && detail::CurrentConfig().clock == testing::Clock::Real) Pace();
     SDL_RenderPresent(d.renderer);
-    SDL_SetRenderTarget(d.renderer, d.frame);
+    ChooseTarget(d);
   }
   const int frame = ++s.frameCount;
   detail::ClockFrame(frame);
@@ -327,18 +351,25 @@ void DrawImage(const Image& image, float x, float y, int frame) {
     s.current.push_back(testing::DrawCall{img.name, frame, x, y, img.handleX, img.handleY,
                                           ds.scaleX, ds.scaleY, ds.blend, ds.alpha});
   }
-  SDL_Texture* tex = detail::CellTexture(img, frame);
-  if (!tex) return;
   const float alpha = std::isnan(ds.alpha) ? 0.0f : std::clamp(ds.alpha, 0.0f, 1.0f);
-  SDL_SetTextureBlendMode(tex, SdlBlend(ds.blend));
-  SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(alpha * 255.0f)));
   // The handle lands on (x, y); the scale stretches the cell about it.
   const double left = x - static_cast<double>(img.handleX) * ds.scaleX;
   const double top = y - static_cast<double>(img.handleY) * ds.scaleY;
-  const double w = static_cast<double>(img.width) * ds.scaleX;
-  const double h = static_cast<double>(img.height) * ds.scaleY;
-  if (w == 0 || h == 0) return;
-  SDL_FRect dst{static_cast<float>(w < 0 ? left + w : left), static_cast<float>(h < 0 ? top + h : top),
+  if (static_cast<double>(img.width) * ds.scaleX == 0 || static_cast<double>(img.height) * ds.scaleY == 0) return;
+  // Under alpha and light blending a transparent texel leaves the pixel below as it was, so only
+  // the cell's region is drawn; the other blends change what transparent texels cover.
+  const bool whole = ds.blend == SOLIDBLEND || ds.blend == SHADEBLEND;
+  TImage::Region r;
+  SDL_Texture* tex = detail::CellTexture(img, frame, whole, r);
+  if (!tex) return;
+  SDL_SetTextureBlendMode(tex, SdlBlend(ds.blend));
+  SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(alpha * 255.0f)));
+  // Where the region's texels land: texel u of the cell is at left + u * scale.
+  const double rl = left + r.x * static_cast<double>(ds.scaleX);
+  const double rt = top + r.y * static_cast<double>(ds.scaleY);
+  const double w = static_cast<double>(r.w) * ds.scaleX;
+  const double h = static_cast<double>(r.h) * ds.scaleY;
+  SDL_FRect dst{static_cast<float>(w < 0 ? rl + w : rl), static_cast<float>(h < 0 ? rt + h : rt),
                 static_cast<float>(std::fabs(w)), static_cast<float>(std::fabs(h))};
   if (w > 0 && h > 0) {
     SDL_RenderCopyF(s.display.renderer, tex, nullptr, &dst);
@@ -356,24 +387,74 @@ TImage::~TImage() {
   const Display& d = D().display;
   for (Cell& c : cells) {
     // A texture of an earlier display went with its renderer.
-    if (c.texture && d.renderer && c.textureDisplay == d.generation) SDL_DestroyTexture(c.texture);
+    if (!d.renderer || c.textureDisplay != d.generation) continue;
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    if (c.whole) SDL_DestroyTexture(c.whole);
   }
 }
 
 namespace detail {
 
-SDL_Texture* CellTexture(TImage& image, int frame) {
+TImage::Region OpaqueRegion(const std::vector<std::uint8_t>& rgba, int width, int height) {
+  int x0 = width, y0 = height, x1 = -1, y1 = -1;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = &rgba[static_cast<std::size_t>(y) * width * 4];
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x) {
+      if (row[x * 4 + 3] == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  if (x1 < 0) return {};
+  x0 = std::max(x0 - 1, 0);
+  y0 = std::max(y0 - 1, 0);
+  x1 = std::min(x1 + 1, width - 1);
+  y1 = std::min(y1 + 1, height - 1);
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+namespace {
+
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, const TImage& image, const TImage::Cell& cell,
+                         const TImage::Region& r) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+  if (!t) return nullptr;
+  const std::size_t first = (static_cast<std::size_t>(r.y) * image.width + r.x) * 4;
+  SDL_UpdateTexture(t, nullptr, cell.rgba.data() + first, image.width * 4);
+  SDL_SetTextureScaleMode(t, (image.flags & FILTEREDIMAGE) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  return t;
+}
+
+}  // namespace
+
+SDL_Texture* CellTexture(TImage& image, int frame, bool whole, TImage::Region& holds) {
   const Display& d = D().display;
   if (!d.renderer) return nullptr;
   TImage::Cell& cell = image.cells[static_cast<std::size_t>(frame)];
-  if (cell.texture && cell.textureDisplay == d.generation) return cell.texture;
-  cell.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                   image.width, image.height);
-  cell.textureDisplay = d.generation;
-  if (!cell.texture) return nullptr;
-  SDL_UpdateTexture(cell.texture, nullptr, cell.rgba.data(), image.width * 4);
-  SDL_SetTextureScaleMode(cell.texture,
-                          (image.flags & FILTEREDIMAGE) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (cell.textureDisplay != d.generation) {
+    cell.texture = cell.whole = nullptr;
+    cell.textureDisplay = d.generation;
+  }
+  if (!cell.regionFound) {
+    cell.region = OpaqueRegion(cell.rgba, image.width, image.height);
+    cell.regionFound = true;
+  }
+  const TImage::Region all{0, 0, image.width, image.height};
+  // A region that is the whole cell needs no texture of its own.
+  if (whole || (cell.region.w == all.w && cell.region.h == all.h)) {
+    holds = all;
+    if (!cell.whole) cell.whole = MakeTexture(d.renderer, image, cell, all);
+    return cell.whole;
+  }
+  holds = cell.region;
+  if (cell.region.w == 0) return nullptr;
+  if (!cell.texture) cell.texture = MakeTexture(d.renderer, image, cell, cell.region);
   return cell.texture;
 }
 
@@ -409,7 +490,7 @@ bool DisplayOpen() { return D().display.renderer != nullptr; }
 std::vector<std::uint8_t> ReadPixels() {
   const Display& d = D().display;
   std::vector<std::uint8_t> pixels;
-  if (!d.renderer) return pixels;
+  if (!d.renderer || d.direct) return pixels;  // a back buffer keeps nothing once presented
   pixels.assign(static_cast<std::size_t>(d.width) * d.height * 4, 0);
   SDL_SetRenderTarget(d.renderer, d.shown ? d.shown : d.frame);
   if (SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), d.width * 4) != 0) {

@@ -94,6 +94,7 @@ Image MakeImage(const std::string& name, const Picture& picture, int cellWidth, 
 }  // namespace detail
 
 Image LoadImage(const std::string& url, int flags) {
+  const detail::ProbeScope probe(testing::Operation::LoadImage);
   detail::Picture picture;
   if (!DecodeUrl(url, picture)) return nullptr;
   return detail::MakeImage(url, picture, picture.width, picture.height, 0, 1, EffectiveFlags(flags));
@@ -101,6 +102,7 @@ Image LoadImage(const std::string& url, int flags) {
 
 Image LoadAnimImage(const std::string& url, int cellWidth, int cellHeight, int firstCell,
                     int cellCount, int flags) {
+  const detail::ProbeScope probe(testing::Operation::LoadImage);
   detail::Picture picture;
   if (!DecodeUrl(url, picture)) return nullptr;
   return detail::MakeImage(url, picture, cellWidth, cellHeight, firstCell, cellCount,

@@ -10,10 +10,17 @@
 namespace platform {
 
 struct TImage {
+  // Where a cell is not transparent, with a one-texel margin for filtering, inside the cell.
+  struct Region {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
   struct Cell {
     std::vector<std::uint8_t> rgba;  // width * height pixels, 8 bits each of R, G, B, A
-    SDL_Texture* texture = nullptr;
-    int textureDisplay = 0;  // the display the texture belongs to (0: none)
+    Region region;           // found with the first texture
+    bool regionFound = false;
+    SDL_Texture* texture = nullptr;  // the region's texels alone
+    SDL_Texture* whole = nullptr;    // every texel, for blends that change what alpha 0 covers
+    int textureDisplay = 0;  // the display the textures belong to (0: none)
   };
 
   std::string name;
@@ -34,8 +41,13 @@ struct TImage {
 };
 
 namespace detail {
-// The texture of a cell on the open display, made on first use. Null without a display.
-SDL_Texture* CellTexture(TImage& image, int frame);
+// The non-transparent region of a cell's texels (alpha above 0) grown by one texel on each side
+// and kept inside the cell; empty (w and h 0) when every texel is transparent.
+TImage::Region OpaqueRegion(const std::vector<std::uint8_t>& rgba, int width, int height);
+// The texture of a cell on the open display, made on first use, and the part of the cell it
+// holds: the cell's region, or the whole cell. Null without a display, or when the region is
+// empty.
+SDL_Texture* CellTexture(TImage& image, int frame, bool whole, TImage::Region& holds);
 // Makes an image of `count` cells of a decoded picture, masked as the flags say.
 Image MakeImage(const std::string& name, const Picture& picture, int cellWidth, int cellHeight,
                 int first, int count, int flags);

@@ -173,6 +173,7 @@ int KeyDown(int key) {
 // Joysticks
 
 int JoyCount() {
+  const detail::ProbeScope probe(testing::Operation::JoyCount);
   InputState& s = In();
   if (s.enumerated) return static_cast<int>(s.ports.size());
   s.enumerated = true;

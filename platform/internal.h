@@ -23,6 +23,19 @@ bool InitSubsystem(Uint32 flags);
 // Notes that a subsystem was shut down by its owner.
 void ForgetSubsystem(Uint32 flags);
 
+// --- the benchmarks' probe: reports the operation's begin and end around its scope.
+class ProbeScope {
+ public:
+  explicit ProbeScope(testing::Operation operation);
+  ~ProbeScope();
+  ProbeScope(const ProbeScope&) = delete;
+  ProbeScope& operator=(const ProbeScope&) = delete;
+
+ private:
+  testing::Operation operation_;
+  bool reported_;
+};
+
 // --- clock
 // The clock without counting as a reading (the busy-wait rule counts game reads only).
 int PeekMillis();
@@ -37,6 +50,21 @@ void ResetStore();
 void ResetRandom();
 
 // --- drawing
+// Frame deadlines on a grid of `period` (any unit) counted from the first frame, which goes out at
+// once. A frame late by up to a period is caught up by the ones after it, keeping the average
+// rate; one later than that starts the grid again from its own time rather than hurry.
+struct FrameGrid {
+  double period = 0;
+  double deadline = 0;
+  bool started = false;
+  // The moment the frame being presented at `now` is due.
+  double Next(double now) {
+    deadline = started ? deadline + period : now;
+    started = true;
+    if (deadline + period < now) deadline = now;
+    return deadline;
+  }
+};
 void ResetDisplay();
 void ResetDrawState();
 int DisplayGeneration();  // changes each time a display is opened

@@ -114,4 +114,11 @@ int RandomState();
 // True while a display is open.
 bool DisplayOpen();
 
+// The operations a benchmark times, as the game calls them. LoadAnimImage counts as LoadImage.
+enum class Operation { Flip, Graphics, LoadImage, LoadSound, JoyCount };
+// Called as one of them begins (begun true) and as it ends. A Flip's frame hook runs inside it.
+// Reset leaves the probe in place; none is set at program start.
+using Probe = std::function<void(Operation operation, bool begun)>;
+void SetProbe(Probe probe);
+
 }  // namespace platform::testing

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "fixtures.h"
 #include "platform/image.h"
@@ -180,6 +181,33 @@ TEST_F(DrawTest, MaskedPictureShowsNoDarkFringeWhenFiltered) {
   }
 }
 
+TEST_F(DrawTest, OnlySolidAndShadeBlendsDrawTheTransparentPartOfACell) {
+  // A 6 x 6 cell, opaque white in its middle 2 x 2 and transparent grey (alpha 0) around it.
+  files.Add("gfx/framed.png", fixtures::RgbaPng(6, 6, [](int x, int y) {
+    const bool inside = x >= 2 && x < 4 && y >= 2 && y < 4;
+    return inside ? Rgba{255, 255, 255, 255} : Rgba{100, 100, 100, 0};
+  }));
+  const Image framed = platform::LoadImage("incbin::gfx/framed.png");
+  const Image ground = Solid(1, 1, {0, 0, 200, 255});
+  platform::SetScale(64, 64);
+  for (int i = 0; i < 4; ++i) platform::DrawImage(ground, i * 64.0f, 0);
+  platform::SetScale(8, 8);
+  const int blends[] = {platform::ALPHABLEND, platform::LIGHTBLEND, platform::SOLIDBLEND, platform::SHADEBLEND};
+  for (int i = 0; i < 4; ++i) {
+    platform::SetBlend(blends[i]);
+    platform::DrawImage(framed, i * 64.0f + 8, 8);
+  }
+  const auto px = Present();
+  const Rgba corner[] = {{0, 0, 200}, {0, 0, 200}, {100, 100, 100}, {0, 0, 78}};
+  for (int i = 0; i < 4; ++i) {
+    const std::string blend = "blend " + std::to_string(blends[i]);
+    ExpectNear(At(px, i * 64 + 10, 10), corner[i], 1, blend + ", the cell's transparent corner");
+    ExpectNear(At(px, i * 64 + 4, 4), {0, 0, 200}, 0, blend + ", outside the cell");
+  }
+  ExpectNear(At(px, 8 + 24, 8 + 24), {255, 255, 255}, 1, "alpha blend, the opaque middle");
+  ExpectNear(At(px, 64 + 8 + 24, 8 + 24), {255, 255, 255}, 1, "light blend, the opaque middle");
+}
+
 TEST_F(DrawTest, TexturesAreMadeAgainForANewDisplay) {
   const Image img = Solid(4, 4, {10, 200, 30, 255});
   platform::DrawImage(img, 0, 0);
@@ -312,13 +340,42 @@ TEST_F(DrawTest, FlipPacesARealClockToSixtyFramesPerSecond) {
   real.clock = platform::testing::Clock::Real;
   platform::testing::Reset(real);
   platform::Graphics(640, 480, 0, 60, 0);
-  platform::Flip(-1);
+  // The first frame's deadline is no earlier than its Flip was called, and the 30th after it no
+  // earlier than 30 periods later, however late any frame is presented: load only slows it down.
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 30; ++i) platform::Flip(-1);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(ms, 30 * 1000 / 60 - 2);  // never faster than 60 per second
-  const int clock = platform::MilliSecs();
-  EXPECT_GE(clock, 30 * 1000 / 60 - 2);
+  const int clockAtStart = platform::MilliSecs();
+  for (int i = 0; i < 31; ++i) platform::Flip(-1);
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(us, 30 * 1000000 / 60 - 200);  // never faster than 60 per second
+  EXPECT_GE(platform::MilliSecs() - clockAtStart, 30 * 1000 / 60 - 1);
+}
+
+// When each frame is due, given when it is presented; the grid's period is 10.
+TEST(FrameGridTest, KeepsTheAverageRateAndCatchesUpAfterALateFrame) {
+  struct Case {
+    const char* what;
+    std::vector<double> presented;
+    std::vector<double> due;
+  };
+  const Case cases[] = {
+      {"on time: a frame every period, counted from the first", {100, 103, 112, 125}, {100, 110, 120, 130}},
+      {"late by under a period: the next ones catch up on the grid", {100, 115, 117, 121}, {100, 110, 120, 130}},
+      {"late by a whole period exactly: still caught up", {100, 120, 121}, {100, 110, 120}},
+      {"late by over a period: the grid starts again from it", {100, 125, 126, 140}, {100, 125, 135, 145}},
+  };
+  for (const Case& c : cases) {
+    platform::detail::FrameGrid grid;
+    grid.period = 10;
+    std::vector<double> due;
+    for (double now : c.presented) due.push_back(grid.Next(now));
+    EXPECT_EQ(due, c.due) << c.what;
+  }
+  // Over a long window of frames that are each ready early, the rate is exactly one a period.
+  platform::detail::FrameGrid grid;
+  grid.period = 1000.0 / 60;
+  double now = 0, due = 0;
+  for (int i = 0; i < 600; ++i) now = due = grid.Next(now + 3);
+  EXPECT_NEAR(due, 3 + 599 * 1000.0 / 60, 1e-6);
 }
 
 }  // namespace
@@ -347,6 +404,35 @@ TEST_F(NoRenderTest, FramesRunWithoutAWindow) {
   EXPECT_EQ(platform::KeyHit(platform::KEY_SPACE), 1);
   EXPECT_TRUE(platform::testing::ReadPixels().empty());
   EXPECT_NULL_OBJECT_EXIT(platform::DrawImage(platform::Image(), 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The part of a cell its texture holds: the texels of alpha above 0 and one more on each side for
+// filtering, kept inside the cell.
+TEST(OpaqueRegionTest, BoundsTheNonTransparentTexelsWithAOneTexelMargin) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> opaque;  // texels of an 8 x 6 cell with alpha above 0
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {"all transparent: nothing to draw", {}, 0, 0, 0, 0},
+      {"one texel inside", {{3, 2}}, 2, 1, 3, 3},
+      {"two texels apart", {{2, 1}, {5, 4}}, 1, 0, 6, 6},
+      {"at the corners the margin stops at the cell", {{0, 0}, {7, 5}}, 0, 0, 8, 6},
+      {"on the right edge", {{7, 3}}, 6, 2, 2, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> rgba(8 * 6 * 4, 0);
+    // Colour alone does not count: masked texels keep their neighbours' colour at alpha 0.
+    for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 90;
+    for (auto [x, y] : c.opaque) rgba[(static_cast<std::size_t>(y) * 8 + x) * 4 + 3] = 1;
+    const platform::TImage::Region r = platform::detail::OpaqueRegion(rgba, 8, 6);
+    EXPECT_EQ((std::array<int, 4>{r.x, r.y, r.w, r.h}), (std::array<int, 4>{c.x, c.y, c.w, c.h})) << c.what;
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace platform {
 
 struct TImage {
   struct Cell {
-    std::vector<std::uint8_t> rgba;  // width * height pixels, 8 bits each of R, G, B, A
+    detail::Pixels rgba;  // width * height pixels, 8 bits each of R, G, B, A
     SDL_Texture* texture = nullptr;
     int textureDisplay = 0;  // the display the texture belongs to (0: none)
   };
@@ -36,8 +36,9 @@ struct TImage {
 namespace detail {
 // The texture of a cell on the open display, made on first use. Null without a display.
 SDL_Texture* CellTexture(TImage& image, int frame);
-// Makes an image of `count` cells of a decoded picture, masked as the flags say.
-Image MakeImage(const std::string& name, const Picture& picture, int cellWidth, int cellHeight,
+// Makes an image of `count` cells of a decoded picture, masked as the flags say. A cell that is
+// the whole picture takes its pixels over.
+Image MakeImage(const std::string& name, Picture&& picture, int cellWidth, int cellHeight,
                 int first, int count, int flags);
 }  // namespace detail
 

@@ -267,7 +267,7 @@ TEST_F(DrawTest, WrittenFramePngReadsBackAsTheFrame) {
   ASSERT_TRUE(shot);
   ASSERT_EQ(platform::ImageWidth(shot), 640);
   ASSERT_EQ(platform::ImageHeight(shot), 480);
-  EXPECT_EQ(std::vector<std::uint8_t>(shot->cells[0].rgba), px);
+  EXPECT_EQ(std::vector<std::uint8_t>(shot->cells[0].rgba.begin(), shot->cells[0].rgba.end()), px);
 }
 
 TEST_F(DrawTest, DrawingStateStartsAtAlphaBlendFullAlphaUnitScale) {

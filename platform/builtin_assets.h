@@ -14,4 +14,9 @@ struct BuiltInFile {
 
 const std::vector<BuiltInFile>& BuiltInFiles();
 
+// Starts decoding the pictures among `files` on worker threads, so that their loads find them
+// decoded. The build verified these bytes when it embedded them, so their checksums are not
+// verified again. Loads of any other bytes decode as before.
+void DecodeBuiltInPictures(const std::vector<BuiltInFile>& files);
+
 }  // namespace platform

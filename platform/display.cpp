@@ -395,7 +395,7 @@ TImage::~TImage() {
 
 namespace detail {
 
-TImage::Region OpaqueRegion(const std::vector<std::uint8_t>& rgba, int width, int height) {
+TImage::Region OpaqueRegion(const std::uint8_t* rgba, int width, int height) {
   int x0 = width, y0 = height, x1 = -1, y1 = -1;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = &rgba[static_cast<std::size_t>(y) * width * 4];
@@ -442,7 +442,7 @@ SDL_Texture* CellTexture(TImage& image, int frame, bool whole, TImage::Region& h
     cell.textureDisplay = d.generation;
   }
   if (!cell.regionFound) {
-    cell.region = OpaqueRegion(cell.rgba, image.width, image.height);
+    cell.region = OpaqueRegion(cell.rgba.data(), image.width, image.height);
     cell.regionFound = true;
   }
   const TImage::Region all{0, 0, image.width, image.height};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace platform {
 namespace {
@@ -11,8 +12,8 @@ constexpr int kAutoImageFlags = MASKEDIMAGE | FILTEREDIMAGE;
 
 // Transparent black pixels take the average colour of their non-black neighbours, so a filtered
 // drawing shows no dark fringe around the picture.
-void MaskCell(std::vector<std::uint8_t>& rgba, int w, int h) {
-  const std::vector<std::uint8_t> src = rgba;
+void MaskCell(detail::Pixels& rgba, int w, int h) {
+  const detail::Pixels src = rgba;
   auto isMask = [&](int x, int y) {
     const std::uint8_t* p = &src[(static_cast<std::size_t>(y) * w + x) * 4];
     return p[0] == 0 && p[1] == 0 && p[2] == 0;
@@ -44,7 +45,7 @@ void MaskCell(std::vector<std::uint8_t>& rgba, int w, int h) {
 bool DecodeUrl(const std::string& url, detail::Picture& picture) {
   Stream stream;
   if (!OpenStream(url, stream)) return false;
-  return detail::DecodePng(stream.data, stream.size, picture);
+  return detail::DecodeStoredPicture(stream.data, stream.size, picture);
 }
 
 int EffectiveFlags(int flags) { return flags == -1 ? kAutoImageFlags : flags; }
@@ -61,7 +62,7 @@ TImage& Checked(const Image& image, int frame) {
 
 namespace detail {
 
-Image MakeImage(const std::string& name, const Picture& picture, int cellWidth, int cellHeight,
+Image MakeImage(const std::string& name, Picture&& picture, int cellWidth, int cellHeight,
                 int first, int count, int flags) {
   if (cellWidth <= 0 || cellHeight <= 0 || first < 0 || count <= 0) return nullptr;
   const int columns = picture.width / cellWidth;
@@ -79,12 +80,16 @@ Image MakeImage(const std::string& name, const Picture& picture, int cellWidth, 
     const int k = first + i;
     const int x0 = (k % columns) * cellWidth;
     const int y0 = (k / columns) * cellHeight;
-    std::vector<std::uint8_t>& rgba = image->cells[static_cast<std::size_t>(i)].rgba;
-    rgba.resize(rowBytes * static_cast<std::size_t>(cellHeight));
-    for (int y = 0; y < cellHeight; ++y) {
-      const std::uint8_t* from =
-          &picture.pixels[(static_cast<std::size_t>(y0 + y) * picture.width + x0) * 4];
-      std::copy(from, from + rowBytes, rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+    detail::Pixels& rgba = image->cells[static_cast<std::size_t>(i)].rgba;
+    if (cellWidth == picture.width && cellHeight == picture.height) {
+      rgba = std::move(picture.pixels);  // the one cell is the whole picture
+    } else {
+      rgba.resize(rowBytes * static_cast<std::size_t>(cellHeight));
+      for (int y = 0; y < cellHeight; ++y) {
+        const std::uint8_t* from =
+            &picture.pixels[(static_cast<std::size_t>(y0 + y) * picture.width + x0) * 4];
+        std::copy(from, from + rowBytes, rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+      }
     }
     if (!picture.hasAlpha && (flags & MASKEDIMAGE)) MaskCell(rgba, cellWidth, cellHeight);
   }
@@ -93,20 +98,30 @@ Image MakeImage(const std::string& name, const Picture& picture, int cellWidth, 
 
 }  // namespace detail
 
+// Running out of memory while loading is a failed load: no image, as for a damaged file.
 Image LoadImage(const std::string& url, int flags) {
   const detail::ProbeScope probe(testing::Operation::LoadImage);
-  detail::Picture picture;
-  if (!DecodeUrl(url, picture)) return nullptr;
-  return detail::MakeImage(url, picture, picture.width, picture.height, 0, 1, EffectiveFlags(flags));
+  try {
+    detail::Picture picture;
+    if (!DecodeUrl(url, picture)) return nullptr;
+    const int w = picture.width, h = picture.height;
+    return detail::MakeImage(url, std::move(picture), w, h, 0, 1, EffectiveFlags(flags));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 Image LoadAnimImage(const std::string& url, int cellWidth, int cellHeight, int firstCell,
                     int cellCount, int flags) {
   const detail::ProbeScope probe(testing::Operation::LoadImage);
-  detail::Picture picture;
-  if (!DecodeUrl(url, picture)) return nullptr;
-  return detail::MakeImage(url, picture, cellWidth, cellHeight, firstCell, cellCount,
-                           EffectiveFlags(flags));
+  try {
+    detail::Picture picture;
+    if (!DecodeUrl(url, picture)) return nullptr;
+    return detail::MakeImage(url, std::move(picture), cellWidth, cellHeight, firstCell, cellCount,
+                             EffectiveFlags(flags));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 int ImageWidth(const Image& image) { return Deref(image).width; }

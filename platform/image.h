@@ -15,7 +15,7 @@ struct TImage {
     int x = 0, y = 0, w = 0, h = 0;
   };
   struct Cell {
-    std::vector<std::uint8_t> rgba;  // width * height pixels, 8 bits each of R, G, B, A
+    detail::Pixels rgba;  // width * height pixels, 8 bits each of R, G, B, A
     Region region;           // found with the first texture
     bool regionFound = false;
     SDL_Texture* texture = nullptr;  // the region's texels alone
@@ -43,13 +43,14 @@ struct TImage {
 namespace detail {
 // The non-transparent region of a cell's texels (alpha above 0) grown by one texel on each side
 // and kept inside the cell; empty (w and h 0) when every texel is transparent.
-TImage::Region OpaqueRegion(const std::vector<std::uint8_t>& rgba, int width, int height);
+TImage::Region OpaqueRegion(const std::uint8_t* rgba, int width, int height);
 // The texture of a cell on the open display, made on first use, and the part of the cell it
 // holds: the cell's region, or the whole cell. Null without a display, or when the region is
 // empty.
 SDL_Texture* CellTexture(TImage& image, int frame, bool whole, TImage::Region& holds);
-// Makes an image of `count` cells of a decoded picture, masked as the flags say.
-Image MakeImage(const std::string& name, const Picture& picture, int cellWidth, int cellHeight,
+// Makes an image of `count` cells of a decoded picture, masked as the flags say. A cell that is
+// the whole picture takes its pixels over.
+Image MakeImage(const std::string& name, Picture&& picture, int cellWidth, int cellHeight,
                 int first, int count, int flags);
 }  // namespace detail
 

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -88,13 +91,41 @@ int ConvertedFrames(const Sound& sound);
 [[noreturn]] void QuitProgram();
 
 // --- decoders (pure functions, no SDL)
+
+// Growing a vector with this allocator leaves the new elements unwritten: pixel buffers are filled
+// by the decoder or by a copy straight after, so zeroing them first would be wasted work.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  UninitializedAllocator() noexcept = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using Pixels = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
+
 struct Picture {
   int width = 0, height = 0;
   bool hasAlpha = false;
-  std::vector<std::uint8_t> pixels;  // RGBA, 8 bits each, row-major; alpha 255 when !hasAlpha
+  Pixels pixels;  // RGBA, 8 bits each, row-major; alpha 255 when !hasAlpha
 };
 // Decodes a PNG file held in memory. False for anything that is not a whole, valid PNG.
-bool DecodePng(const unsigned char* data, int size, Picture& out);
+// verifyChecksums false skips the chunk CRCs and the image data's Adler-32: only for bytes that
+// were verified when the build embedded them.
+bool DecodePng(const unsigned char* data, int size, Picture& out, bool verifyChecksums = true);
+// Every chunk's CRC and the image data's zlib stream (its Adler-32 included) hold, and the file
+// is whole: signature, IHDR first, IEND last with nothing after it.
+bool PngChecksumsHold(const unsigned char* data, std::size_t size);
+// The picture of a stored file: the one decoded ahead for built-in bytes, or a fresh decode.
+bool DecodeStoredPicture(const unsigned char* data, int size, Picture& out);
+// Stops the decoding ahead and drops its pictures (part of testing::Reset).
+void ResetDecodeAhead();
 // Encodes 8-bit RGBA pixels as a PNG file.
 bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<unsigned char>& out);
 

@@ -1,5 +1,6 @@
 // PNG decoding from memory and encoding to memory, over libpng.
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -41,11 +42,27 @@ struct DecodeJob {
   }
 };
 
-bool Decode(DecodeJob* job) {
+// Limits that make damage cheap to refuse. The reader uses no ancillary data but transparency,
+// so a chunk other than the image data never needs more than a little memory; libpng only warns
+// about an oversized chunk unless its "benign" errors are errors, and a warning would let a
+// 60-byte file that claims a gigabyte of text have its gigabyte.
+constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
+constexpr png_uint_32 kMaxAncillaryChunks = 64;
+constexpr png_uint_32 kMaxSide = 1u << 15;
+
+bool Decode(DecodeJob* job, bool verifyChecksums) {
   if (setjmp(png_jmpbuf(job->png))) return false;
   png_structp png = job->png;
   png_infop info = job->info;
   png_set_read_fn(png, &job->reader, ReadFromMemory);
+  png_set_benign_errors(png, 0);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, kMaxAncillaryChunks);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  if (!verifyChecksums) {
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  }
   png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;
@@ -79,7 +96,7 @@ bool Decode(DecodeJob* job) {
   pic.width = static_cast<int>(width);
   pic.height = static_cast<int>(height);
   pic.hasAlpha = hasAlpha;
-  pic.pixels.assign(static_cast<std::size_t>(decodedBytes), 0);
+  pic.pixels.resize(static_cast<std::size_t>(decodedBytes));
   job->rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = pic.pixels.data() + std::size_t{y} * width * 4;
   png_read_image(png, job->rows.data());
@@ -125,7 +142,7 @@ bool Encode(EncodeJob* job, int width, int height, const std::uint8_t* rgba) {
 
 }  // namespace
 
-bool DecodePng(const unsigned char* data, int size, Picture& out) {
+bool DecodePng(const unsigned char* data, int size, Picture& out, bool verifyChecksums) {
   out = Picture{};
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
   auto job = std::make_unique<DecodeJob>();
@@ -135,12 +152,53 @@ bool DecodePng(const unsigned char* data, int size, Picture& out) {
   job->info = png_create_info_struct(job->png);
   if (!job->info) return false;
   try {
-    if (!Decode(job.get())) return false;
+    if (!Decode(job.get(), verifyChecksums)) return false;
   } catch (const std::bad_alloc&) {
     return false;
   }
   out = std::move(job->picture);
   return true;
+}
+
+bool PngChecksumsHold(const unsigned char* data, std::size_t size) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+  auto be32 = [&](std::size_t at) {
+    return std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 |
+           std::uint32_t{data[at + 2]} << 8 | std::uint32_t{data[at + 3]};
+  };
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  std::vector<unsigned char> sink(1u << 16);
+  int zstatus = Z_OK;
+  bool first = true, ended = false;
+  std::size_t pos = 8;
+  while (!ended && size - pos >= 12) {
+    const std::uint32_t length = be32(pos);
+    if (length > size - pos - 12) break;
+    const unsigned char* type = data + pos + 4;
+    const uLong crc = crc32(crc32(0, nullptr, 0), type, static_cast<uInt>(length) + 4);
+    if (crc != be32(pos + 8 + length)) break;
+    if (first != (std::memcmp(type, "IHDR", 4) == 0)) break;
+    first = false;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (zstatus == Z_STREAM_END) break;  // image data past the end of its stream
+      z.next_in = const_cast<Bytef*>(type + 4);
+      z.avail_in = length;
+      while (zstatus == Z_OK && (z.avail_in > 0 || z.avail_out == 0)) {
+        z.next_out = sink.data();
+        z.avail_out = static_cast<uInt>(sink.size());
+        zstatus = inflate(&z, Z_NO_FLUSH);
+        if (zstatus == Z_BUF_ERROR) zstatus = Z_OK;  // needs the next chunk's bytes
+      }
+      if (zstatus != Z_OK && zstatus != Z_STREAM_END) break;
+      if (zstatus == Z_STREAM_END && z.avail_in > 0) break;
+    }
+    ended = std::memcmp(type, "IEND", 4) == 0;
+    pos += 12 + length;
+  }
+  inflateEnd(&z);
+  return ended && pos == size && zstatus == Z_STREAM_END;
 }
 
 bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<unsigned char>& out) {

@@ -57,6 +57,7 @@ bool OpenStream(const std::string& url, Stream& out, bool write) {
 
 namespace detail {
 void ResetStore() {
+  ResetDecodeAhead();
   TheStore().files.clear();
   TheStore().openLog.clear();
 }

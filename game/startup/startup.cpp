@@ -164,6 +164,7 @@ void IniciarVariables(Quillon& g) {
 }
 
 void Startup(Quillon& g) {
+  DecodeBuiltInPictures(BuiltInFiles());
   RegistrarArchivos();
   IniciarVariables(g);
 }

@@ -295,7 +295,7 @@ TEST_F(DrawTest, WrittenFramePngReadsBackAsTheFrame) {
   ASSERT_TRUE(shot);
   ASSERT_EQ(platform::ImageWidth(shot), 640);
   ASSERT_EQ(platform::ImageHeight(shot), 480);
-  EXPECT_EQ(std::vector<std::uint8_t>(shot->cells[0].rgba), px);
+  EXPECT_EQ(std::vector<std::uint8_t>(shot->cells[0].rgba.begin(), shot->cells[0].rgba.end()), px);
 }
 
 TEST_F(DrawTest, DrawingStateStartsAtAlphaBlendFullAlphaUnitScale) {
@@ -430,7 +430,7 @@ TEST(OpaqueRegionTest, BoundsTheNonTransparentTexelsWithAOneTexelMargin) {
     // Colour alone does not count: masked texels keep their neighbours' colour at alpha 0.
     for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 90;
     for (auto [x, y] : c.opaque) rgba[(static_cast<std::size_t>(y) * 8 + x) * 4 + 3] = 1;
-    const platform::TImage::Region r = platform::detail::OpaqueRegion(rgba, 8, 6);
+    const platform::TImage::Region r = platform::detail::OpaqueRegion(rgba.data(), 8, 6);
     EXPECT_EQ((std::array<int, 4>{r.x, r.y, r.w, r.h}), (std::array<int, 4>{c.x, c.y, c.w, c.h})) << c.what;
   }
 }

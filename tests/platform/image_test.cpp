@@ -1,7 +1,11 @@
 // Loading pictures: decoding, the mask for pictures without alpha, cutting into cells, failures,
 // and the pixel-exact collision test.
 #include "fixtures.h"
+#include <malloc.h>
+#include <sys/resource.h>
 #include <zlib.h>
+
+#include <fstream>
 
 #include "platform/image.h"
 
@@ -269,6 +273,19 @@ TEST_F(ImageTest, DamagedOrMissingPicturesGiveNoImage) {
   }
   bad.push_back({"huge header", huge});
   bad.push_back({"a wav file", fixtures::ToneWav(8000, 10)});
+  // Chunks that claim far more than the file holds, or more than a picture's extra data may
+  // take: refused at once, not after reserving what they claim.
+  const Bytes header(good.begin(), good.begin() + 33);
+  const Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0, 0x78, 0x9c, 0x4b, 0x4c, 0x4a, 0x06, 0x00};
+  for (const char* type : {"zTXt", "iCCP", "tEXt", "IDAT", "quIl"}) {
+    Bytes claim = header;
+    const Bytes chunk = fixtures::Chunk(type, text, 1326458368u);
+    claim.insert(claim.end(), chunk.begin(), chunk.end());
+    bad.push_back({std::string(type) + " claiming 1.3 GB", claim});
+  }
+  Bytes longText = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  longText.resize(2u << 20, 'x');
+  bad.push_back({"2 MiB of text", fixtures::AfterHeader(good, fixtures::Chunk("tEXt", longText))});
   int i = 0;
   for (auto& [what, bytes] : bad) {
     const std::string name = "gfx/bad" + std::to_string(i++) + ".png";
@@ -276,6 +293,8 @@ TEST_F(ImageTest, DamagedOrMissingPicturesGiveNoImage) {
     EXPECT_FALSE(platform::LoadImage("incbin::" + name)) << what;
     EXPECT_FALSE(platform::LoadAnimImage("incbin::" + name, 2, 2, 0, 1)) << what;
   }
+  files.Add("gfx/text.png", fixtures::AfterHeader(good, fixtures::Chunk("tEXt", Bytes(longText.begin(), longText.begin() + 200))));
+  EXPECT_TRUE(platform::LoadImage("incbin::gfx/text.png")) << "a little text is no damage";
   files.Add("gfx/good.png", good);
   EXPECT_FALSE(platform::LoadImage("incbin::gfx/Good.png"));
   EXPECT_FALSE(platform::LoadImage("gfx/good.png"));
@@ -313,6 +332,42 @@ TEST_F(ImageTest, UsingAMissingImageStopsWithTheNullObjectError) {
   EXPECT_NULL_OBJECT_EXIT(platform::DrawImage(none, 0, 0));
   EXPECT_NULL_OBJECT_EXIT(platform::ImagesCollide(none, 0, 0, 0, good, 0, 0, 0));
   EXPECT_NULL_OBJECT_EXIT(platform::ImagesCollide(good, 0, 0, 0, none, 0, 0, 0));
+}
+
+// Lets the process map only `bytes` more than it maps now. Buffers of 128 KiB and more get mappings
+// of their own, so free memory the heap already holds cannot stand in for them.
+void LimitAddressSpace(std::size_t bytes) {
+  mallopt(M_MMAP_THRESHOLD, 128 << 10);
+  malloc_trim(0);
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + bytes;
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+TEST_F(ImageTest, RunningOutOfMemoryIsAFailedLoad) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers map memory of their own";
+#endif
+  // 2048 x 2048 transparent pixels: 16 MiB decoded, from a few KiB. Made from one buffer, so that
+  // making it leaves no free memory in the heap for the loads to use.
+  Bytes big;
+  ASSERT_TRUE(platform::detail::EncodePng(2048, 2048, std::vector<std::uint8_t>(2048 * 2048 * 4).data(), big));
+  files.Add("gfx/big.png", big);
+  EXPECT_NULL_OBJECT_EXIT({
+    LimitAddressSpace(24u << 20);
+    {
+      // One cell takes the decoded picture over: 16 MiB fit.
+      const Image whole = platform::LoadImage("incbin::gfx/big.png");
+      if (!whole || platform::ImageWidth(whole) != 2048) std::exit(3);
+    }
+    // 64 cells copied out of it need 16 MiB more, which are not there: no image, and its first
+    // use stops the program as for any missing image.
+    const Image cells = platform::LoadAnimImage("incbin::gfx/big.png", 256, 256, 0, 64);
+    platform::ImageWidth(cells);
+  });
 }
 
 TEST_F(ImageTest, CellBeyondTheImageStopsTheProgram) {

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/png_make.h"
 
 // The statement must end the process with the null-object error on standard output (which the
 // death test reads through standard error) and a non-zero status.
@@ -29,75 +30,12 @@ namespace fixtures {
 
 using Bytes = std::vector<unsigned char>;
 
-struct PngLayout {
-  int width = 1, height = 1;
-  int colorType = PNG_COLOR_TYPE_RGBA;  // PNG_COLOR_TYPE_*
-  int bitDepth = 8;
-  bool interlaced = false;
-  // One value per channel per pixel, row-major, in the file's bit depth (0..255 or 0..65535).
-  std::vector<int> samples;
-  std::vector<png_color> palette;  // for PNG_COLOR_TYPE_PALETTE
-  std::vector<png_byte> paletteAlpha;
-};
-
-inline int Channels(int colorType) {
-  switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY: return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_RGBA: return 4;
-    default: return 1;  // palette index
-  }
-}
-
-inline void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + n);
-}
-inline void NoFlush(png_structp) {}
+using png_make::Channels;
+using png_make::PngLayout;
 
 inline Bytes MakePng(const PngLayout& layout) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "libpng could not write the fixture";
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
-               layout.bitDepth, layout.colorType,
-               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!layout.palette.empty()) {
-    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
-  }
-  if (!layout.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, layout.paletteAlpha.data(), static_cast<int>(layout.paletteAlpha.size()), nullptr);
-  }
-  png_write_info(png, info);
-  if (layout.bitDepth < 8) png_set_packing(png);  // samples are given one to a byte
-  const int ch = Channels(layout.colorType);
-  const int bytesPerSample = layout.bitDepth == 16 ? 2 : 1;
-  const std::size_t rowBytes = static_cast<std::size_t>(layout.width) * ch * bytesPerSample;
-  std::vector<Bytes> rows(static_cast<std::size_t>(layout.height), Bytes(rowBytes));
-  for (int y = 0; y < layout.height; ++y) {
-    for (int i = 0; i < layout.width * ch; ++i) {
-      const int v = layout.samples[static_cast<std::size_t>(y * layout.width * ch + i)];
-      if (bytesPerSample == 2) {
-        rows[y][static_cast<std::size_t>(i) * 2] = static_cast<unsigned char>(v >> 8);
-        rows[y][static_cast<std::size_t>(i) * 2 + 1] = static_cast<unsigned char>(v & 0xff);
-      } else {
-        rows[y][static_cast<std::size_t>(i)] = static_cast<unsigned char>(v);
-      }
-    }
-  }
-  std::vector<png_bytep> pointers;
-  for (Bytes& r : rows) pointers.push_back(r.data());
-  png_write_image(png, pointers.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  Bytes out = png_make::MakePng(layout);
+  if (out.empty()) ADD_FAILURE() << "libpng could not write the fixture";
   return out;
 }
 
@@ -113,7 +51,7 @@ Bytes RgbaPng(int w, int h, F f) {
       layout.samples.insert(layout.samples.end(), p.begin(), p.end());
     }
   }
-  return MakePng(layout);
+  return fixtures::MakePng(layout);
 }
 
 // An 8-bit RGB picture (no alpha) whose pixel (x, y) is f(x, y) = {r, g, b}.
@@ -130,7 +68,7 @@ Bytes RgbPng(int w, int h, F f, bool interlaced = false) {
       layout.samples.insert(layout.samples.end(), p.begin(), p.end());
     }
   }
-  return MakePng(layout);
+  return fixtures::MakePng(layout);
 }
 
 inline void PutBe32(Bytes& b, std::uint32_t v) {

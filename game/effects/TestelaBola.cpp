@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "game/flow/Quillon.h"
-
 namespace quillon {
 
 using namespace platform;
@@ -22,8 +20,7 @@ void CheckArrays(const TestelaBola& t) {
 
 }  // namespace
 
-void EstablecerEscala(Quillon& g) {
-  TestelaBola& t = g.testelaBola;
+void EstablecerEscala(TestelaBola& t) {
   CheckArrays(t);
   // The running value carries each step's rounding into the next.
   float Tamanio = 1;
@@ -34,19 +31,17 @@ void EstablecerEscala(Quillon& g) {
   }
 }
 
-void IniciarNodosEnergia(Quillon& g, float /*posicionNodosx*/, float /*posicionNodosY*/) {
-  TestelaBola& t = g.testelaBola;
+void IniciarNodosEnergia(TestelaBola& t, float /*posicionNodosx*/, float /*posicionNodosY*/) {
   CheckArrays(t);
   // Parked off screen, whatever point the caller names.
   for (int i = 0; i < kNodos; ++i) {
     t.pposx[i] = -30;
     t.pposy[i] = -30;
   }
-  EstablecerEscala(g);
+  EstablecerEscala(t);
 }
 
-void UpdateNodosEnergia(Quillon& g, float posicionNodosx, float posicionNodosY) {
-  TestelaBola& t = g.testelaBola;
+void UpdateNodosEnergia(TestelaBola& t, float posicionNodosx, float posicionNodosY) {
   CheckArrays(t);
   for (int i = kNodos - 1; i >= 1; --i) {
     t.pposx[i] = t.pposx[i - 1];
@@ -56,8 +51,7 @@ void UpdateNodosEnergia(Quillon& g, float posicionNodosx, float posicionNodosY) 
   t.pposy[0] = static_cast<int>(posicionNodosY);
 }
 
-void RenderNodosEnergia(Quillon& g) {
-  TestelaBola& t = g.testelaBola;
+void RenderNodosEnergia(const TestelaBola& t) {
   CheckArrays(t);
   SetBlend(LIGHTBLEND);
   SetAlpha(0.2f);

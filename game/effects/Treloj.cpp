@@ -1,24 +1,19 @@
 #include "game/effects/Treloj.h"
-#include "game/match/puntuacion.h"
 
 #include <string>
-
-#include "game/flow/Quillon.h"
 
 namespace quillon {
 
 using namespace platform;
 
-void iniciarRelojaCero(Quillon& g) {
-  Treloj& r = g.treloj;
+void iniciarRelojaCero(Treloj& r) {
   r.segundos = 0;
   r.minutos = 0;
   r.horas = 0;
   r.milise = MilliSecs() + 1000;
 }
 
-void TemporizadorUpdate(Quillon& g) {
-  Treloj& r = g.treloj;
+void TemporizadorUpdate(Treloj& r) {
   // At most one second per update, and the next one counts from this reading: time spent
   // standing still is never made up.
   if (MilliSecs() > r.milise) {
@@ -35,11 +30,10 @@ void TemporizadorUpdate(Quillon& g) {
   }
 }
 
-void temporizadorRender(Quillon& g, int xpos, int ypos) {
-  Treloj& r = g.treloj;
-  dibujarPartesReloj(g, r.segundos, xpos + 77, ypos);
-  dibujarPartesReloj(g, r.minutos, xpos + 38, ypos);
-  dibujarPartesReloj(g, r.horas, xpos, ypos);
+void temporizadorRender(const Treloj& r, Puntuacion& p, int xpos, int ypos) {
+  dibujarPartesReloj(p, r.segundos, xpos + 77, ypos);
+  dibujarPartesReloj(p, r.minutos, xpos + 38, ypos);
+  dibujarPartesReloj(p, r.horas, xpos, ypos);
   // The colons take the alpha blending the hours' last digit leaves.
   SetScale(0.4f, 0.4f);
   DrawImage(r.dospuntos, static_cast<float>(xpos + 40), static_cast<float>(ypos));
@@ -47,8 +41,7 @@ void temporizadorRender(Quillon& g, int xpos, int ypos) {
   SetScale(1, 1);
 }
 
-void dibujarPartesReloj(Quillon& g, int item, int posicionx, int posicionY) {
-  Puntuacion& p = g.puntuacion;
+void dibujarPartesReloj(Puntuacion& p, int item, int posicionx, int posicionY) {
   const std::string rTexto1 = std::to_string(item);
   const int rT1length = static_cast<int>(rTexto1.size());
   for (int i = 1; i <= rT1length; ++i) {

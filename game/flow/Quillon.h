@@ -25,8 +25,8 @@ constexpr int SeleccionMenuNivel = 2;
 constexpr int SeleccionJuego = 3;
 constexpr int SeleccionGanador = 4;
 
-constexpr int NplayersUnJugador = 1;
-constexpr int NplayersDosJugadores = 2;
+// The target of an unlimited match: scores start at 0 and only grow, so none ever equals it.
+constexpr int UnlimitedTarget = -1;
 
 struct Quillon {
   // Other source files, in the order the start-up handles them.
@@ -76,6 +76,9 @@ struct Quillon {
 
 // The main program after the start-up: display, intro, objects, main loop, exit wait.
 void MainProgram(Quillon& g);
+
+// The six long-lived objects, over the loaded images; the menus' option tables are made here.
+void CreateObjects(Quillon& g);
 
 // Match set-up, run when a player option of the main menu is confirmed.
 void iniciarJuego(Quillon& g);

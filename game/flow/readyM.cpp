@@ -1,7 +1,5 @@
 #include "game/flow/readyM.h"
 
-#include "game/flow/Quillon.h"
-
 namespace quillon {
 
 using namespace platform;
@@ -10,8 +8,7 @@ namespace {
 
 // The card and its glow, twice, centred on the screen. A scaled draw stretches them vertically
 // about the centre line; a hold draws with the scale in force.
-void DibujarAviso(Quillon& g, bool escalar) {
-  ReadyM& r = g.readyM;
+void DibujarAviso(ReadyM& r, bool escalar) {
   // The ready card's size centres both cards and the glow.
   const float w = static_cast<float>(ImageWidth(r.ready) / 2);
   const float h = static_cast<float>(ImageHeight(r.ready) / 2);
@@ -30,8 +27,7 @@ bool EsReady(const ReadyM& r) { return r.ImagenEfecto == r.ready; }
 
 }  // namespace
 
-void IniciarReadyStar(Quillon& g) {
-  ReadyM& r = g.readyM;
+void IniciarReadyStar(ReadyM& r) {
   r.MitiempoPausa = MilliSecs() + 800;
   r.escala = 0;
   r.ReadyEstado = ReadyEstadoPausa;
@@ -39,49 +35,46 @@ void IniciarReadyStar(Quillon& g) {
   r.ReadyRender = 1;
 }
 
-void RenderReadyStar(Quillon& g) {
-  if (g.readyM.ReadyRender != 0) LanzarREadyStar(g);
+void RenderReadyStar(ReadyM& r, int& empezar) {
+  if (r.ReadyRender != 0) LanzarREadyStar(r, empezar);
 }
 
-void LanzarREadyStar(Quillon& g) {
-  ReadyM& r = g.readyM;
+void LanzarREadyStar(ReadyM& r, int& empezar) {
   switch (r.ReadyEstado) {
     case ReadyEstadoPausa:
-      TiempoPausa(g);
+      TiempoPausa(r);
       break;
     case ReadyEstadoAbrirReady:
       r.ImagenEfecto = r.ready;
-      iniciarReady(g);
+      iniciarReady(r);
       break;
     case ReadyEstadoMantenerReady:
-      mantenerReady(g);
+      mantenerReady(r);
       break;
     case ReadyEstadoCerrarReady:
-      cerrarReady(g);
+      cerrarReady(r, empezar);
       break;
     case ReadyEstadoAbrirStart:
       r.ImagenEfecto = r.start;
       r.CrearAviso = 0;
-      iniciarReady(g);
+      iniciarReady(r);
       break;
     case ReadyEstadoMantenerStart:
-      mantenerReady(g);
+      mantenerReady(r);
       break;
     case ReadyEstadoCerrarStart:
-      cerrarReady(g);
+      cerrarReady(r, empezar);
       break;
     default:
       break;
   }
 }
 
-void TiempoPausa(Quillon& g) {
-  ReadyM& r = g.readyM;
+void TiempoPausa(ReadyM& r) {
   if (MilliSecs() > r.MitiempoPausa) r.ReadyEstado = ReadyEstadoAbrirReady;
 }
 
-void iniciarReady(Quillon& g) {
-  ReadyM& r = g.readyM;
+void iniciarReady(ReadyM& r) {
   // A beep still sounding from an earlier sequence is neither cut nor restarted.
   if (ChannelPlaying(r.canal1) == 0 && r.ReadyEstado == ReadyEstadoAbrirReady)
     PlaySound(r.beep, r.canal1);
@@ -97,22 +90,20 @@ void iniciarReady(Quillon& g) {
     r.escala = 1;
     r.ReadyEstado = EsReady(r) ? ReadyEstadoMantenerReady : ReadyEstadoMantenerStart;
   }
-  DibujarAviso(g, true);
+  DibujarAviso(r, true);
 }
 
-void mantenerReady(Quillon& g) {
-  ReadyM& r = g.readyM;
+void mantenerReady(ReadyM& r) {
   if (r.CrearAviso == 0) {
     r.Mtime = MilliSecs() + 1000;
     r.CrearAviso = 1;
   }
-  DibujarAviso(g, false);
+  DibujarAviso(r, false);
   if (MilliSecs() > r.Mtime)
     r.ReadyEstado = EsReady(r) ? ReadyEstadoCerrarReady : ReadyEstadoCerrarStart;
 }
 
-void cerrarReady(Quillon& g) {
-  ReadyM& r = g.readyM;
+void cerrarReady(ReadyM& r, int& empezar) {
   if (!(r.escala > 0)) return;
   if (MilliSecs() > r.tempor) {
     r.tempor = MilliSecs() + 8;
@@ -126,10 +117,10 @@ void cerrarReady(Quillon& g) {
     } else {
       r.ReadyRender = 0;
       r.ReadyEstado = ReadyEstadoFin;
-      g.empezar = 1;
+      empezar = 1;
     }
   }
-  DibujarAviso(g, true);
+  DibujarAviso(r, true);
 }
 
 }  // namespace quillon

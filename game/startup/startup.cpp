@@ -59,14 +59,13 @@ void IniciarSonido(Sonido& v) {
   v.rebote = LoadSound("incbin::sfx2/rebote.wav", 0);
 }
 
-void IniciarEstrellasM(Quillon& g) {
-  EstrellasM& v = g.estrellasM;
+void IniciarEstrellasM(EstrellasM& v) {
   v.estrella = LoadImage("incbin::gfx/star1.png", -1);
   v.listaestrellas = CreateList<Testrellas>();
   v.listaestrellas2 = CreateList<Testrellas>();
   // Drawn from the generator's initial state: the same star field on every run.
-  Testrellas::crear(g);
-  Testrellas2::crear(g);
+  Testrellas::crear(v);
+  Testrellas2::crear(v);
 }
 
 void IniciarTwaveF(TwaveF& v) {
@@ -151,7 +150,7 @@ void IniciarVariables(Quillon& g) {
   IniciarLogotitulo(g.logotitulo);
   IniciarPuntuacion(g.puntuacion);
   IniciarSonido(g.sonido);
-  IniciarEstrellasM(g);
+  IniciarEstrellasM(g.estrellasM);
   IniciarTwaveF(g.twaveF);
   IniciarIntrogame(g.introgame);
   IniciarReadyM(g.readyM);

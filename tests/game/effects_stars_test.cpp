@@ -15,8 +15,8 @@ class StarsTest : public EffectsTest {
   void SetUp() override {
     EffectsTest::SetUp();
     LoadStars();
-    Testrellas::crear(*g);
-    quillon::Testrellas2::crear(*g);
+    Testrellas::crear(g->estrellasM);
+    quillon::Testrellas2::crear(g->estrellasM);
   }
   std::vector<std::shared_ptr<Testrellas>> Layer(int n) {
     auto& list = n == 1 ? g->estrellasM.listaestrellas : g->estrellasM.listaestrellas2;
@@ -69,8 +69,7 @@ TEST(StarStep, StrictWrapsDropTheOvershoot) {
       {0.5f, 0.5f, -1.0f, -1.0f, 640, 480},
   };
   for (const Case& c : cases) {
-    auto q = std::make_unique<quillon::Quillon>();
-    Testrellas s(*q);
+    Testrellas s{platform::Image{}};
     s.posx = c.x;
     s.posy = c.y;
     s.moverEStrellas(c.dx, c.dy);
@@ -80,8 +79,7 @@ TEST(StarStep, StrictWrapsDropTheOvershoot) {
 }
 
 TEST(StarStep, StepsAreSinglePrecisionSums) {
-  auto q = std::make_unique<quillon::Quillon>();
-    Testrellas s(*q);
+  Testrellas s{platform::Image{}};
   s.posx = 268.15277f;
   for (int i = 0; i < 3; ++i) s.moverEStrellas(-1.5f, 0);
   float expect = 268.15277f;
@@ -92,7 +90,7 @@ TEST(StarStep, StepsAreSinglePrecisionSums) {
 // Both passes: layer 1 moved and drawn first, each star at its new place, at scale 0.4, additive,
 // with the alpha in force; one direction only; ALPHABLEND and scale 1 left, alpha untouched.
 TEST_F(StarsTest, PassesMoveAndDrawLayerOneThenLayerTwo) {
-  struct Pass { void (*run)(quillon::Quillon&); float d1x, d1y, d2x, d2y; };
+  struct Pass { void (*run)(quillon::EstrellasM&); float d1x, d1y, d2x, d2y; };
   for (const Pass& p : {Pass{quillon::EstrellasH, -1.5f, 0, -1.0f, 0},
                         Pass{quillon::EstrellasV, 0, -2.0f, 0, -1.0f}}) {
     auto l1 = Layer(1), l2 = Layer(2);
@@ -103,7 +101,7 @@ TEST_F(StarsTest, PassesMoveAndDrawLayerOneThenLayerTwo) {
     SetBlend(SOLIDBLEND);
     SetScale(3, 3);
     const std::size_t before = pt::CurrentDrawCalls().size();
-    p.run(*g);
+    p.run(g->estrellasM);
     auto calls = DrawnSince(before);
     ASSERT_EQ(calls.size(), 202u);
     for (std::size_t i = 0; i < 202; ++i) {
@@ -149,7 +147,7 @@ TEST_F(StarsTest, StarAtTheLeftEdgeLeavesInOneFrameAndSlidesInFromTheRight) {
   star->posx = 0.5f;
   std::vector<float> seen;
   for (int i = 0; i < 3; ++i) {
-    quillon::EstrellasH(*g);
+    quillon::EstrellasH(g->estrellasM);
     seen.push_back(star->posx);
   }
   EXPECT_EQ(seen, (std::vector<float>{640.0f, 638.5f, 637.0f}));

@@ -41,9 +41,18 @@ class MatchFixture : public ::testing::Test {
     q->sonido.gol = LoadSound("incbin::sfx2/gol.wav", 0);
     q->sonido.rebote = LoadSound("incbin::sfx2/rebote.wav", 0);
     ASSERT_TRUE(q->nraqueta1 && q->nraqueta2 && q->superpelota && q->gsuperpelota);
-    q->raqueta1 = std::make_unique<quillon::TRaqueta1>(*q);
-    q->raqueta2 = std::make_unique<quillon::TRaqueta2>(*q);
-    q->pelota = std::make_unique<quillon::Tball>(*q);
+    q->raqueta1 = std::make_unique<quillon::TRaqueta1>(quillon::Side::Left, q->nraqueta1, q->ggraqueta1);
+    q->raqueta2 = std::make_unique<quillon::TRaqueta2>(quillon::Side::Right, q->nraqueta2, q->ggraqueta2);
+    q->pelota = std::make_unique<quillon::Tball>(q->superpelota, q->gsuperpelota);
+  }
+
+  // The ball's sections over this match's paddles, flags, waves, sounds and scores.
+  void LeftContact() { ball().PaddleContact(left(), q->mdireccion, q->twaveF, q->sonido); }
+  void RightContact() { ball().PaddleContact(right(), q->mdireccion, q->twaveF, q->sonido); }
+  void WallsGoalsServe() { ball().WallsGoalsServe(q->twaveF, q->sonido, q->ScorePlayer1, q->ScorePlayer2); }
+  void UpdateBall() {
+    ball().update(left(), right(), q->mdireccion, q->twaveF, q->sonido, q->ScorePlayer1,
+                  q->ScorePlayer2);
   }
 
   // Sounds started since the fixture began, by name, with whether each took a fresh channel.

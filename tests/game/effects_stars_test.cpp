@@ -1,4 +1,4 @@
-// Star layers: the fixed fill, one star's step and wraps, and what a pass draws and leaves.
+// Star layers: one star's step and wraps, and what a pass draws and leaves.
 #include <vector>
 
 #include "effects_fixture.h"
@@ -26,32 +26,7 @@ class StarsTest : public EffectsTest {
   }
 };
 
-TEST_F(StarsTest, FillIsTheSameFixedFieldOnEveryRun) {
-  auto l1 = Layer(1), l2 = Layer(2);
-  ASSERT_EQ(l1.size(), 101u);
-  ASSERT_EQ(l2.size(), 101u);
-  EXPECT_EQ(pt::RandomSteps(), 808);
-  struct Expect { float x, y; const std::shared_ptr<Testrellas>& s; };
-  for (const Expect& e : {Expect{268.15277f, 102.03030f, l1.front()},
-                          Expect{444.34222f, 71.693993f, l1[1]},
-                          Expect{388.3116f, 304.2423f, l1.back()},
-                          Expect{11.701596f, 386.01999f, l2.front()},
-                          Expect{487.3644f, 274.1685f, l2.back()}}) {
-    EXPECT_NEAR(e.s->posx, e.x, 1e-4);
-    EXPECT_NEAR(e.s->posy, e.y, 1e-4);
-  }
-  for (auto* layer : {&l1, &l2}) {
-    for (auto& s : *layer) {
-      EXPECT_EQ(s->img, g->estrellasM.estrella);
-      EXPECT_EQ(s->incrementox, 0.0f);
-      EXPECT_EQ(s->incrementoy, 0.0f);
-      EXPECT_GE(s->posx, 0.0f);
-      EXPECT_LT(s->posx, 640.0f);
-      EXPECT_GE(s->posy, 0.0f);
-      EXPECT_LT(s->posy, 480.0f);
-    }
-  }
-}
+// The fixed field itself is checked with the start-up, against a model of the generator.
 
 TEST(StarStep, StrictWrapsDropTheOvershoot) {
   struct Case { float x, y, dx, dy, ex, ey; };
@@ -78,13 +53,21 @@ TEST(StarStep, StrictWrapsDropTheOvershoot) {
   }
 }
 
-TEST(StarStep, StepsAreSinglePrecisionSums) {
+// Stepped leftward from its place in the fixed field, the first star takes 179 steps to cross
+// the edge, lands on 640 itself and goes on from there; the other axis never moves.
+TEST(StarStep, ALongRunWrapsOnceAndCarriesNoOvershoot) {
   Testrellas s{platform::Image{}};
   s.posx = 268.15277f;
-  for (int i = 0; i < 3; ++i) s.moverEStrellas(-1.5f, 0);
-  float expect = 268.15277f;
-  for (int i = 0; i < 3; ++i) expect = expect - 1.5f;
-  EXPECT_EQ(s.posx, expect);
+  s.posy = 102.0303f;
+  int steps = 0;
+  while (s.posx != 640.0f && steps < 1000) {
+    s.moverEStrellas(-1.5f, 0);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 179);
+  s.moverEStrellas(-1.5f, 0);
+  EXPECT_EQ(s.posx, 638.5f);
+  EXPECT_EQ(s.posy, 102.0303f);
 }
 
 // Both passes: layer 1 moved and drawn first, each star at its new place, at scale 0.4, additive,

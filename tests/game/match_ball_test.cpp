@@ -284,9 +284,17 @@ TEST_F(MatchBall, DriftIsTwoDrawsOverSevenXFirst) {
     EXPECT_EQ(ball().azary, static_cast<float>(second)) << rightPaddle;
     EXPECT_EQ(pt::RandomSteps(), steps);  // nothing else draws
   }
-  // The smallest draw stores the smallest drift; the largest quotients store 1.
-  EXPECT_EQ(static_cast<float>(2.0 / 7), 0.2857142984867095947265625f);
-  EXPECT_EQ(static_cast<float>(std::nextafter(7.0, 0.0) / 7), 1.0f);
+  // Whatever the generator gives, a drift is one draw in [2, 7) over 7, stored as a float: from
+  // 2/7 up to 1 (the largest quotients round up to it), never outside.
+  for (int seed = 1; seed <= 300; ++seed) {
+    SeedRnd(seed * 7919);
+    Put(41, 250, -4, 4);
+    LeftContact();
+    for (float d : {ball().azarx, ball().azary}) {
+      EXPECT_GE(d, 0.2857142984867095947265625f) << seed;
+      EXPECT_LE(d, 1.0f) << seed;
+    }
+  }
 }
 
 TEST_F(MatchBall, ContactLastingTwoFramesRunsTheWholeResponseTwice) {
@@ -418,6 +426,10 @@ TEST_F(MatchBall, WhatARightContactLeaves) {
       {false, 258, 4, 4, -v4, v4},    {false, 258, 4, -4, -v4, -v4},
       {true, 250, 4, 4, -s6, -v33},   {true, 266, 4, -4, -s6, v33},
       {true, 258, 4, -4, -s6, v33},   {true, 266, 5.5f, -4, -s75, v33},
+      // Either side of the split row 272 (contact at by + 14): 257 is still the upper zone,
+      // 259 already the lower.
+      {false, 257, 4, 4, -v4, -v4},   {false, 257, 4, -4, -v4, -v4},
+      {false, 259, 4, 4, -v4, v4},    {false, 259, 4, -4, -v4, v4},
   };
   for (const Case& c : cases) {
     flags() = {c.flat ? 1 : 0, 0, 10};
@@ -431,7 +443,6 @@ TEST_F(MatchBall, WhatARightContactLeaves) {
     EXPECT_EQ(flags().daleangulo, c.flat ? 1 : 0);
     EXPECT_EQ(flags().acambiar, 11);
   }
-  EXPECT_EQ(s75, static_cast<float>(7.5 + double(i)));
 }
 
 TEST_F(MatchBall, RightFeedbackSoundSpinAndPurpleWave) {

@@ -407,6 +407,10 @@ TEST_F(StartupTest, StarLayersComeFromTheGeneratorsInitialState) {
       EXPECT_EQ(star->incrementox, 0.0f);
       EXPECT_EQ(star->incrementoy, 0.0f);
       EXPECT_EQ(star->img, g->estrellasM.estrella);
+      EXPECT_GE(star->posx, 0.0f);
+      EXPECT_LT(star->posx, 640.0f);
+      EXPECT_GE(star->posy, 0.0f);
+      EXPECT_LT(star->posy, 480.0f);
       layer.emplace_back(star->posx, star->posy);
       minX = std::min(minX, star->posx), maxX = std::max(maxX, star->posx);
       minY = std::min(minY, star->posy), maxY = std::max(maxY, star->posy);

@@ -39,8 +39,6 @@ void ResetRandom();
 // --- drawing
 void ResetDisplay();
 void ResetDrawState();
-int DisplayGeneration();  // changes each time a display is opened
-SDL_Renderer* CurrentRenderer();
 
 // --- input
 void ResetInput();

@@ -10,7 +10,8 @@ namespace {
 
 constexpr int kNodos = 20;
 
-// The arrays are made by the start-up; indexing one it has not made is the run time's error.
+// The arrays are made by the start-up; indexing past one stops the program, as every index out of
+// range does.
 void CheckArrays(const TestelaBola& t) {
   const auto n = static_cast<std::size_t>(kNodos);
   if (t.pposx.size() < n || t.pposy.size() < n || t.ppesc.size() < n) {
@@ -18,7 +19,6 @@ void CheckArrays(const TestelaBola& t) {
   }
 }
 
-}  // namespace
 
 void EstablecerEscala(TestelaBola& t) {
   CheckArrays(t);
@@ -26,10 +26,12 @@ void EstablecerEscala(TestelaBola& t) {
   float Tamanio = 1;
   t.ppesc[0] = 1;
   for (int i = 1; i < kNodos; ++i) {
-    Tamanio = static_cast<float>(static_cast<double>(Tamanio) - static_cast<double>(0.05f));
+    Tamanio = Tamanio - 0.05f;
     t.ppesc[i] = Tamanio;
   }
 }
+
+}  // namespace
 
 void IniciarNodosEnergia(TestelaBola& t, float /*posicionNodosx*/, float /*posicionNodosY*/) {
   CheckArrays(t);

@@ -13,7 +13,6 @@ struct TestelaBola {
   std::vector<float> ppesc;  // draw scale of each node
 };
 
-void EstablecerEscala(TestelaBola& t);
 void IniciarNodosEnergia(TestelaBola& t, float posicionNodosx, float posicionNodosY);
 void UpdateNodosEnergia(TestelaBola& t, float posicionNodosx, float posicionNodosY);
 void RenderNodosEnergia(const TestelaBola& t);

@@ -6,6 +6,30 @@ namespace quillon {
 
 using namespace platform;
 
+namespace {
+
+void dibujarPartesReloj(Puntuacion& p, int item, int posicionx, int posicionY) {
+  const std::string rTexto1 = std::to_string(item);
+  const int rT1length = static_cast<int>(rTexto1.size());
+  for (int i = 1; i <= rT1length; ++i) {
+    PickDigit(p, rTexto1[i - 1]);
+    SetScale(0.4f, 0.4f);
+    int rcolocado = i;
+    if (rT1length == 1) {
+      // The leading zero takes whatever blending is in force.
+      DrawImage(p.cero, static_cast<float>(posicionx + 14), static_cast<float>(posicionY));
+      rcolocado = 2;
+    }
+    SetBlend(LIGHTBLEND);
+    DrawImage(p.TempImage, static_cast<float>(posicionx + 14 * rcolocado),
+              static_cast<float>(posicionY));
+    SetBlend(ALPHABLEND);
+    SetScale(1, 1);
+  }
+}
+
+}  // namespace
+
 void iniciarRelojaCero(Treloj& r) {
   r.segundos = 0;
   r.minutos = 0;
@@ -39,26 +63,6 @@ void temporizadorRender(const Treloj& r, Puntuacion& p, int xpos, int ypos) {
   DrawImage(r.dospuntos, static_cast<float>(xpos + 40), static_cast<float>(ypos));
   DrawImage(r.dospuntos, static_cast<float>(xpos + 78), static_cast<float>(ypos));
   SetScale(1, 1);
-}
-
-void dibujarPartesReloj(Puntuacion& p, int item, int posicionx, int posicionY) {
-  const std::string rTexto1 = std::to_string(item);
-  const int rT1length = static_cast<int>(rTexto1.size());
-  for (int i = 1; i <= rT1length; ++i) {
-    SeleccionarDigito(p, rTexto1[i - 1]);
-    SetScale(0.4f, 0.4f);
-    int rcolocado = i;
-    if (rT1length == 1) {
-      // The leading zero takes whatever blending is in force.
-      DrawImage(p.cero, static_cast<float>(posicionx + 14), static_cast<float>(posicionY));
-      rcolocado = 2;
-    }
-    SetBlend(LIGHTBLEND);
-    DrawImage(p.TempImage, static_cast<float>(posicionx + 14 * rcolocado),
-              static_cast<float>(posicionY));
-    SetBlend(ALPHABLEND);
-    SetScale(1, 1);
-  }
 }
 
 }  // namespace quillon

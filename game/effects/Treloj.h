@@ -17,6 +17,5 @@ void iniciarRelojaCero(Treloj& r);
 void TemporizadorUpdate(Treloj& r);
 // The clock's digits come from the score's images, through its TempImage.
 void temporizadorRender(const Treloj& r, Puntuacion& p, int xpos, int ypos);
-void dibujarPartesReloj(Puntuacion& p, int item, int posicionx, int posicionY);
 
 }  // namespace quillon

@@ -37,8 +37,8 @@ void DrawLayer(const List<Testrellas>& layer, float movx, float movy) {
 Testrellas::Testrellas(const Image& estrella) : img(estrella) {}
 
 void Testrellas::moverEStrellas(float possx, float possy) {
-  posx = static_cast<float>(static_cast<double>(posx) + possx);
-  posy = static_cast<float>(static_cast<double>(posy) + possy);
+  posx = posx + possx;
+  posy = posy + possy;
   // A wrap lands exactly on the far edge; the overshoot is dropped.
   if (posx > 640) posx = 0;
   if (posx < 0) posx = 640;

@@ -23,6 +23,11 @@ void FlashLayer(const Image& image, int x, int& deadline, float& level, float ba
   SetAlpha(1);
 }
 
+void aparecen(const Introgame& in);
+void flashkivar(Introgame& in);
+void flashlumosine(Introgame& in);
+void flashgames(Introgame& in);
+
 }  // namespace
 
 void CargarIntro(Introgame& in, EstrellasM& stars) {
@@ -72,6 +77,8 @@ void CargarIntro(Introgame& in, EstrellasM& stars) {
   }
 }
 
+namespace {
+
 void aparecen(const Introgame& in) {
   SetBlend(ALPHABLEND);
   float i = 0;
@@ -82,7 +89,7 @@ void aparecen(const Introgame& in) {
     DrawImage(in.lumosine, 0, 0, 0);
     DrawImage(in.games, 0, 0, 0);
     Flip(-1);
-    i = static_cast<float>(static_cast<double>(i) + static_cast<double>(0.05f));
+    i = i + 0.05f;
   }
 }
 
@@ -97,5 +104,7 @@ void flashlumosine(Introgame& in) {
 void flashgames(Introgame& in) {
   FlashLayer(in.games, in.posgx, in.tiempogame, in.ggintensidad, 0.3f, 50, 0.4f);
 }
+
+}  // namespace
 
 }  // namespace quillon

@@ -25,9 +25,5 @@ struct Introgame {
 
 // Runs the whole intro in its own frame loops, over the vertical star field.
 void CargarIntro(Introgame& in, EstrellasM& stars);
-void aparecen(const Introgame& in);
-void flashkivar(Introgame& in);
-void flashlumosine(Introgame& in);
-void flashgames(Introgame& in);
 
 }  // namespace quillon

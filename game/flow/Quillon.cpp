@@ -8,7 +8,7 @@ using namespace platform;
 
 namespace {
 
-void PantallaMenuPrincipal(Quillon& g) {
+void MainMenuScreen(Quillon& g) {
   Tmenu& m = Deref(g.Mimenu);
   m.Update(g.sonido.menus);
   EstrellasV(g.estrellasM);
@@ -39,7 +39,7 @@ void PantallaMenuPrincipal(Quillon& g) {
   dibujartitulo(g.logotitulo);
 }
 
-void PantallaMenuNivel(Quillon& g) {
+void MatchLengthScreen(Quillon& g) {
   Tminivel& m = Deref(g.Minivel);
   m.Update(g.sonido.menus);
   EstrellasH(g.estrellasM);
@@ -81,7 +81,7 @@ void PauseMenu(Quillon& g) {
 }
 
 // One match frame. The order decides what a pause freezes and what is drawn over what.
-void PantallaJuego(Quillon& g) {
+void MatchScreen(Quillon& g) {
   if (g.lanzarReady != 0) {
     IniciarReadyStar(g.readyM);
     g.lanzarReady = 0;
@@ -90,9 +90,9 @@ void PantallaJuego(Quillon& g) {
   EstrellasH(g.estrellasM);
   // Equality: an unlimited match's target is never met. The rest of this frame is still a match.
   if (g.ScorePlayer1 == g.Tantos || g.ScorePlayer2 == g.Tantos) g.seleccion = SeleccionGanador;
-  int pausa = KeyHit(KEY_ESCAPE);
-  if (pausa == 0) pausa = JoyHit(1, 0);
-  if (pausa != 0) g.pausarjuego = 1;
+  int pressed = KeyHit(KEY_ESCAPE);
+  if (pressed == 0) pressed = JoyHit(1, 0);
+  if (pressed != 0) g.pausarjuego = 1;
   Tball& pelota = Deref(g.pelota);
   TRaqueta1& raqueta1 = Deref(g.raqueta1);
   TRaqueta2& raqueta2 = Deref(g.raqueta2);
@@ -101,8 +101,8 @@ void PantallaJuego(Quillon& g) {
       pelota.update(raqueta1, raqueta2, g.mdireccion, g.twaveF, g.sonido, g.ScorePlayer1,
                     g.ScorePlayer2);
       // The trail follows the centre of the ball's cell, after this frame's move.
-      const float x = static_cast<float>(static_cast<double>(pelota.bx) + ImageWidth(g.superpelota) / 2);
-      const float y = static_cast<float>(static_cast<double>(pelota.by) + ImageHeight(g.superpelota) / 2);
+      const float x = pelota.bx + static_cast<float>(ImageWidth(g.superpelota) / 2);
+      const float y = pelota.by + static_cast<float>(ImageHeight(g.superpelota) / 2);
       UpdateNodosEnergia(g.testelaBola, x, y);
       TemporizadorUpdate(g.treloj);
     }
@@ -130,11 +130,11 @@ void PantallaJuego(Quillon& g) {
   if (g.pausarjuego != 0) PauseMenu(g);
 }
 
-void PantallaGanador(Quillon& g) {
+void WinnerScreen(Quillon& g) {
   Ganador(g);
-  int salida = KeyHit(KEY_SPACE);
-  if (salida == 0) salida = JoyHit(0, 0);
-  if (salida != 0) {
+  int pressed = KeyHit(KEY_SPACE);
+  if (pressed == 0) pressed = JoyHit(0, 0);
+  if (pressed != 0) {
     iniciarRelojaCero(g.treloj);
     g.seleccion = SeleccionMenuPrincipal;
   }
@@ -152,10 +152,10 @@ void MainProgram(Quillon& g) {
   while (g.salir == 0) {
     Cls();
     switch (g.seleccion) {  // read once: a change shows from the next pass
-      case SeleccionMenuPrincipal: PantallaMenuPrincipal(g); break;
-      case SeleccionMenuNivel: PantallaMenuNivel(g); break;
-      case SeleccionJuego: PantallaJuego(g); break;
-      case SeleccionGanador: PantallaGanador(g); break;
+      case SeleccionMenuPrincipal: MainMenuScreen(g); break;
+      case SeleccionMenuNivel: MatchLengthScreen(g); break;
+      case SeleccionJuego: MatchScreen(g); break;
+      case SeleccionGanador: WinnerScreen(g); break;
       default: break;  // a black frame
     }
     Flip(-1);

@@ -1,6 +1,7 @@
 #pragma once
-// The main source file: the game-state variables, its own images, the six long-lived objects and
-// every other source file's variables. One Quillon object is the whole state of a run.
+// The whole state of a run: the game state, the menu, field, paddle and ball images, the six
+// long-lived objects and each module's own struct. Only flow/ hands it around; the start-up fills
+// it in and a test makes a fresh one.
 #include <memory>
 
 #include "game/effects/TestelaBola.h"
@@ -29,7 +30,7 @@ constexpr int SeleccionGanador = 4;
 constexpr int UnlimitedTarget = -1;
 
 struct Quillon {
-  // Other source files, in the order the start-up handles them.
+  // Each module's state, in the order the start-up fills it.
   Logotitulo logotitulo;
   Puntuacion puntuacion;
   Sonido sonido;

@@ -8,12 +8,12 @@ namespace {
 
 // The card and its glow, twice, centred on the screen. A scaled draw stretches them vertically
 // about the centre line; a hold draws with the scale in force.
-void DibujarAviso(ReadyM& r, bool escalar) {
+void DrawCard(ReadyM& r, bool scaled) {
   // The ready card's size centres both cards and the glow.
   const float w = static_cast<float>(ImageWidth(r.ready) / 2);
   const float h = static_cast<float>(ImageHeight(r.ready) / 2);
   SetAlpha(3);  // drawn clamped to 1
-  if (escalar) SetScale(1, r.escala);
+  if (scaled) SetScale(1, r.escala);
   SetImageHandle(r.ImagenEfecto, w, h);
   DrawImage(r.ImagenEfecto, w, h, 0);
   SetImageHandle(r.glowm, w, h);
@@ -23,7 +23,14 @@ void DibujarAviso(ReadyM& r, bool escalar) {
   DrawImage(r.glowm, w, h, 0);
 }
 
-bool EsReady(const ReadyM& r) { return r.ImagenEfecto == r.ready; }
+bool ShowsReady(const ReadyM& r) { return r.ImagenEfecto == r.ready; }
+
+// The steps of the sequence, one per state.
+void LanzarREadyStar(ReadyM& r, int& empezar);
+void TiempoPausa(ReadyM& r);
+void iniciarReady(ReadyM& r);
+void mantenerReady(ReadyM& r);
+void cerrarReady(ReadyM& r, int& empezar);
 
 }  // namespace
 
@@ -38,6 +45,8 @@ void IniciarReadyStar(ReadyM& r) {
 void RenderReadyStar(ReadyM& r, int& empezar) {
   if (r.ReadyRender != 0) LanzarREadyStar(r, empezar);
 }
+
+namespace {
 
 void LanzarREadyStar(ReadyM& r, int& empezar) {
   switch (r.ReadyEstado) {
@@ -84,13 +93,13 @@ void iniciarReady(ReadyM& r) {
   if (MilliSecs() > r.tempor) {
     r.tempor = MilliSecs() + 15;
     // In float steps the tenth lands just above 1, so the opening takes exactly ten.
-    r.escala = static_cast<float>(static_cast<double>(r.escala) + static_cast<double>(0.1f));
+    r.escala = r.escala + 0.1f;
   }
   if (r.escala > 1) {
     r.escala = 1;
-    r.ReadyEstado = EsReady(r) ? ReadyEstadoMantenerReady : ReadyEstadoMantenerStart;
+    r.ReadyEstado = ShowsReady(r) ? ReadyEstadoMantenerReady : ReadyEstadoMantenerStart;
   }
-  DibujarAviso(r, true);
+  DrawCard(r, true);
 }
 
 void mantenerReady(ReadyM& r) {
@@ -98,9 +107,9 @@ void mantenerReady(ReadyM& r) {
     r.Mtime = MilliSecs() + 1000;
     r.CrearAviso = 1;
   }
-  DibujarAviso(r, false);
+  DrawCard(r, false);
   if (MilliSecs() > r.Mtime)
-    r.ReadyEstado = EsReady(r) ? ReadyEstadoCerrarReady : ReadyEstadoCerrarStart;
+    r.ReadyEstado = ShowsReady(r) ? ReadyEstadoCerrarReady : ReadyEstadoCerrarStart;
 }
 
 void cerrarReady(ReadyM& r, int& empezar) {
@@ -108,11 +117,11 @@ void cerrarReady(ReadyM& r, int& empezar) {
   if (MilliSecs() > r.tempor) {
     r.tempor = MilliSecs() + 8;
     // The tenth step lands just below 0.
-    r.escala = static_cast<float>(static_cast<double>(r.escala) - static_cast<double>(0.1f));
+    r.escala = r.escala - 0.1f;
   }
   if (r.escala < 0) {
     r.escala = 0;
-    if (EsReady(r)) {
+    if (ShowsReady(r)) {
       r.ReadyEstado = ReadyEstadoAbrirStart;
     } else {
       r.ReadyRender = 0;
@@ -120,7 +129,9 @@ void cerrarReady(ReadyM& r, int& empezar) {
       empezar = 1;
     }
   }
-  DibujarAviso(r, true);
+  DrawCard(r, true);
 }
+
+}  // namespace
 
 }  // namespace quillon

@@ -36,10 +36,5 @@ void IniciarReadyStar(ReadyM& r);
 // One step of the sequence with its card, once per match frame (paused or not); the end of START
 // sets empezar, which releases play.
 void RenderReadyStar(ReadyM& r, int& empezar);
-void LanzarREadyStar(ReadyM& r, int& empezar);
-void TiempoPausa(ReadyM& r);
-void iniciarReady(ReadyM& r);
-void mantenerReady(ReadyM& r);
-void cerrarReady(ReadyM& r, int& empezar);
 
 }  // namespace quillon

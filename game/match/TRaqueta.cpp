@@ -32,13 +32,11 @@ constexpr SideRules kRightRules = {590, 1, {true}, {false, KEY_DOWN, KEY_UP}};
 
 const SideRules& Rules(Side side) { return side == Side::Left ? kLeftRules : kRightRules; }
 
-float Step(float y, double d) { return static_cast<float>(static_cast<double>(y) + d); }
-
 // One frame under a player: down before up, each once; the key is asked first and the axis is
 // read only while the key is up, and only a full deflection counts.
 float PlayerMove(float y, int downKey, int upKey, int port) {
-  if (KeyDown(downKey) || JoyY(port) == 1.0f) y = Step(y, kPlayerStep);
-  if (KeyDown(upKey) || JoyY(port) == -1.0f) y = Step(y, -kPlayerStep);
+  if (KeyDown(downKey) || JoyY(port) == 1.0f) y = y + kPlayerStep;
+  if (KeyDown(upKey) || JoyY(port) == -1.0f) y = y - kPlayerStep;
   return y;
 }
 
@@ -61,8 +59,8 @@ void TRaqueta::iniciar() {
 void TRaqueta::inteligencia(const Tball& ball) {
   // Follows the ball's top edge once the ball is past x 350; resting while that edge lies level
   // with the paddle's top or less than one step below it.
-  if (ball.by > y && ball.bx > 350) y = Step(y, kComputerStep);
-  if (ball.by < y && ball.bx > 350) y = Step(y, -kComputerStep);
+  if (ball.by > y && ball.bx > 350) y = y + kComputerStep;
+  if (ball.by < y && ball.bx > 350) y = y - kComputerStep;
 }
 
 void TRaqueta::update(int Nplayers, const Tball& ball) {

@@ -6,10 +6,8 @@ using namespace platform;
 
 namespace {
 
-// Every real below is a 32-bit float: the expression is formed in double from the stored floats
-// and rounded once, when it is stored. These helpers keep that visible at each step.
-float Sum(float a, double b) { return static_cast<float>(static_cast<double>(a) + b); }
-float Product(float a, double b) { return static_cast<float>(static_cast<double>(a) * b); }
+// Every real below is a 32-bit float. A sum or product of two floats rounds the same in float as
+// formed in double and rounded once when stored; only longer expressions are written in double.
 
 constexpr float kIncrementStep = 0.02f;
 constexpr float kIncrementCap = 5.0f;
@@ -21,14 +19,14 @@ float DrawDrift() { return static_cast<float>(Rnd(2.0, 7.0) / 7.0); }
 
 // Moves v further from zero by d, keeping its sign; the second test sees the first's result.
 float AwayFromZero(float v, float d) {
-  if (v > 0) v = Sum(v, d);
-  if (v < 0) v = Sum(v, -static_cast<double>(d));
+  if (v > 0) v = v + d;
+  if (v < 0) v = v - d;
   return v;
 }
 
 // The per-contact raise of the increment and, when a centre-band hit armed it, the flat return.
 void IncrementAndFlatReturn(Mdireccion& d, Tball& b) {
-  b.incremento = Sum(b.incremento, kIncrementStep);
+  b.incremento = b.incremento + kIncrementStep;
   if (b.incremento > kIncrementCap) b.incremento = kIncrementCap;
   if (d.horizontal != 0) {
     b.sy = kFlatReturnSy;
@@ -42,7 +40,7 @@ void IncrementAndFlatReturn(Mdireccion& d, Tball& b) {
 void SteepBoostAndCount(Mdireccion& d, Tball& b) {
   if (d.daleangulo != 0) {
     if (d.acambiar == 3) {
-      b.sy = Product(b.sy, kSteepFactor);
+      b.sy = b.sy * kSteepFactor;
       d.daleangulo = 0;
     }
   }
@@ -52,7 +50,7 @@ void SteepBoostAndCount(Mdireccion& d, Tball& b) {
 
 // Band edge or split line of a paddle: its y plus an integer offset from the image's half height.
 float PaddleLine(float paddleY, const Image& body, int offset) {
-  return Sum(paddleY, static_cast<float>(ImageHeight(body) / 2 + offset));
+  return paddleY + static_cast<float>(ImageHeight(body) / 2 + offset);
 }
 
 // What differs between the responses to the two paddles.
@@ -103,8 +101,9 @@ void Tball::SpinAndMove() {
   if (ballframe < 0) ballframe = 7;
   if (ballframe > 7) ballframe = 0;
 
-  bx = Sum(bx, static_cast<double>(sx) + azarx);
-  by = Sum(by, static_cast<double>(sy) + azary);
+  // Velocity and drift are added in double and the position rounded once.
+  bx = static_cast<float>(static_cast<double>(bx) + (static_cast<double>(sx) + azarx));
+  by = static_cast<float>(static_cast<double>(by) + (static_cast<double>(sy) + azary));
 }
 
 void Tball::PaddleContact(const TRaqueta& paddle, Mdireccion& mdireccion, TwaveF& twaveF,
@@ -117,20 +116,20 @@ void Tball::PaddleContact(const TRaqueta& paddle, Mdireccion& mdireccion, TwaveF
   }
   IncrementAndFlatReturn(mdireccion, *this);
 
-  sx = Product(sx, -1.0);
+  sx = -sx;
   // Contact height two rows below the ball's middle row, against a band of 3 either side of the
   // paddle's middle row; exactly on an edge counts as neither zone nor band.
-  const float contact = Sum(by, 14.0f);
+  const float contact = by + 14.0f;
   if (contact < PaddleLine(paddle.y, paddle.img, rules.turnUpAbove)) {
-    if (sy > 0) sy = Product(sy, -1.0);
+    if (sy > 0) sy = -sy;
   }
   if (contact > PaddleLine(paddle.y, paddle.img, rules.turnDownBelow)) {
-    if (sy < 0) sy = Product(sy, -1.0);
+    if (sy < 0) sy = -sy;
   }
   if (contact > PaddleLine(paddle.y, paddle.img, -3)) {
     if (contact < PaddleLine(paddle.y, paddle.img, 3)) mdireccion.horizontal = 1;
   }
-  bx = Sum(bx, rules.pushX);
+  bx = bx + rules.pushX;
   azarx = DrawDrift();
   azary = DrawDrift();
   sx = AwayFromZero(sx, incremento);
@@ -138,7 +137,7 @@ void Tball::PaddleContact(const TRaqueta& paddle, Mdireccion& mdireccion, TwaveF
 
   PlaySound(sonido.*rules.sound);
   dirframe = rules.dirframe;
-  ActivarOnda(twaveF, Sum(bx, rules.waveX), Sum(by, rules.waveY), rules.waveColour);
+  ActivarOnda(twaveF, bx + rules.waveX, by + rules.waveY, rules.waveColour);
   SteepBoostAndCount(mdireccion, *this);
 }
 
@@ -146,15 +145,15 @@ void Tball::WallsGoalsServe(TwaveF& twaveF, const Sonido& sonido, int& ScorePlay
                             int& ScorePlayer2) {
   // The walls do not look at the sign of sy: a ball still beyond a line is turned again.
   if (by < 40) {
-    sy = Product(sy, -1.0);
-    by = Sum(by, 4.0f);
-    ActivarOnda(twaveF, Sum(bx, 12.0f), Sum(by, 25.0f), ColorOndaAzul);
+    sy = -sy;
+    by = by + 4.0f;
+    ActivarOnda(twaveF, bx + 12.0f, by + 25.0f, ColorOndaAzul);
     PlaySound(sonido.rebote);
   }
   if (by > 420) {
-    sy = Product(sy, -1.0);
-    by = Sum(by, -4.0);
-    ActivarOnda(twaveF, Sum(bx, 21.0f), by, ColorOndaRoja);
+    sy = -sy;
+    by = by - 4.0f;
+    ActivarOnda(twaveF, bx + 21.0f, by, ColorOndaRoja);
     PlaySound(sonido.rebote);
   }
 

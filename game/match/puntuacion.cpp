@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-void SeleccionarDigito(Puntuacion& p, char c) {
+void PickDigit(Puntuacion& p, char c) {
   switch (c) {
     case '0': p.TempImage = p.cero; break;
     case '1': p.TempImage = p.uno; break;
@@ -26,7 +26,7 @@ namespace {
 
 void DrawDigits(Puntuacion& p, const std::string& text, int posicion) {
   for (int i = 1; i <= static_cast<int>(text.size()); ++i) {
-    SeleccionarDigito(p, text[i - 1]);
+    PickDigit(p, text[i - 1]);
     SetBlend(LIGHTBLEND);
     DrawImage(p.TempImage, static_cast<float>(posicion + 30 * i), 45);
     SetBlend(ALPHABLEND);

@@ -11,7 +11,7 @@ struct Puntuacion {
 
 // Points TempImage at the digit image of one character; any other character leaves it as it is.
 // Shared by the score display and the match clock.
-void SeleccionarDigito(Puntuacion& p, char c);
+void PickDigit(Puntuacion& p, char c);
 
 void DibujarPuntuacion(Puntuacion& p, int ScorePlayer1, int ScorePlayer2);
 void Puntuacion1(Puntuacion& p, int player1, int posicion);

@@ -16,7 +16,7 @@ void RegisterFiles() {
   for (const Asset* asset : CatalogueOrder()) {
     auto it = std::lower_bound(files.begin(), files.end(), asset->file,
                                [](const BuiltInFile& f, std::string_view name) { return f.name < name; });
-    // The build checks that every file is embedded; this only guards a table edited at run time.
+    // Cannot miss: the build checks that every row's file is embedded.
     if (it == files.end() || it->name != asset->file) continue;
     IncbinRegister(it->name, it->data, it->size);
   }
@@ -82,7 +82,7 @@ void InitialiseVariables(Quillon& g) {
   g.testelaBola.pposy.assign(20, 0);
   g.testelaBola.ppesc.assign(20, 0.0f);
 
-  // Mdireccion's flags, the game-state variables and the six object slots are constants.
+  // The direction flags, the game state and the object slots keep their member defaults.
   LoadAssetsOf(g, "");
   // The only search for joysticks in a run: those attached now are the ones the game sees.
   JoyCount();

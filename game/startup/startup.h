@@ -1,6 +1,7 @@
 #pragma once
-// The start-up: registers the embedded files, then gives every source file's variables their
-// initial values in the fixed order, ending with the joystick discovery. Opens no display.
+// The start-up: registers the embedded files, then fills each module's state in a fixed order
+// (its files first, then its lists, channels and arrays), ending with the joystick discovery.
+// Opens no display.
 #include <string_view>
 
 namespace quillon {

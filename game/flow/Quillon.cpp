@@ -8,14 +8,20 @@ using namespace platform;
 
 namespace {
 
-void MainMenuScreen(Quillon& g) {
-  Tmenu& m = Deref(g.Mimenu);
+// The two menus over a star field: the cursor, the stars, every unlit option and the maker's
+// banner, then the lit option. Answers whether the highlighted option was confirmed.
+bool MenuOverStars(Quillon& g, OptionMenu& m, void (*stars)(EstrellasM&)) {
   m.Update(g.sonido.menus);
-  EstrellasV(g.estrellasM);
+  stars(g.estrellasM);
   m.DrawOptions();
   LogoKivarLumosine(g);
   m.DrawHighlight(g.logotitulo);
-  if (m.Confirmed()) {
+  return m.Confirmed();
+}
+
+void MainMenuScreen(Quillon& g) {
+  Tmenu& m = Deref(g.Mimenu);
+  if (MenuOverStars(g, m, EstrellasV)) {
     PlaySound(g.sonido.enter);
     // The set-up puts opcion back to 1; the option chosen is the one read before it.
     switch (m.opcion) {
@@ -41,12 +47,7 @@ void MainMenuScreen(Quillon& g) {
 
 void MatchLengthScreen(Quillon& g) {
   Tminivel& m = Deref(g.Minivel);
-  m.Update(g.sonido.menus);
-  EstrellasH(g.estrellasM);
-  m.DrawOptions();
-  LogoKivarLumosine(g);
-  m.DrawHighlight(g.logotitulo);
-  if (m.Confirmed()) {
+  if (MenuOverStars(g, m, EstrellasH)) {
     switch (m.opcion) {
       case OpcionNivelSiete: g.seleccion = SeleccionJuego, g.Tantos = 7; break;
       case OpcionNivelQuince: g.seleccion = SeleccionJuego, g.Tantos = 15; break;

@@ -52,7 +52,7 @@ void HoldBusy(Quillon& g, int k, const std::string& without) {
                                       quillon::ColorOndaAzul};
   platform::ClearList(w.ListaO);
   for (int i = 0; i < (without == "waves" ? 0 : kWaves); ++i) {
-    quillon::CrearOndaExpansiva(g, kAt[i][0], kAt[i][1], kColour[i]);
+    quillon::CrearOndaExpansiva(w, kAt[i][0], kAt[i][1], kColour[i]);
     w.ListaO->Last()->frame = (5 * i + k) % 25;
   }
   // No burst of the ball's own: the count stays at five.

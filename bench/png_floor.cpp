@@ -70,7 +70,7 @@ bool Decode(const platform::Stream& stream, std::vector<unsigned char>& rgba,
 std::int64_t DecodeFloorNs(int& count, bool keep, bool checksums) {
   // Opened through the store, as the loads open them: the start-up must have registered them.
   std::vector<platform::Stream> streams;
-  for (const quillon::CatalogueEntry& e : quillon::kCatalogue) {
+  for (const quillon::Asset& e : quillon::kAssets) {
     if (e.kind == quillon::AssetKind::Sound) continue;
     platform::Stream s;
     if (platform::OpenStream("incbin::" + std::string(e.file), s)) streams.push_back(s);
@@ -93,7 +93,7 @@ std::int64_t DecodeFloorNs(int& count, bool keep, bool checksums) {
 std::int64_t WarmLoadsNs() {
   std::vector<platform::Image> kept;
   const std::int64_t start = WallNs();
-  for (const quillon::CatalogueEntry& e : quillon::kCatalogue) {
+  for (const quillon::Asset& e : quillon::kAssets) {
     const std::string url = "incbin::" + std::string(e.file);
     if (e.kind == quillon::AssetKind::Image) kept.push_back(platform::LoadImage(url, -1));
     if (e.kind == quillon::AssetKind::Strip)

@@ -109,7 +109,7 @@ SDL_BlendMode SdlBlend(int blend) {
     case SOLIDBLEND: return SDL_BLENDMODE_NONE;
     case LIGHTBLEND: return SDL_BLENDMODE_ADD;
     case SHADEBLEND: return SDL_BLENDMODE_MOD;
-    default: return SDL_BLENDMODE_BLEND;  // ALPHABLEND, and MASKBLEND's nearest match
+    default: return SDL_BLENDMODE_BLEND;  // ALPHABLEND
   }
 }
 
@@ -457,9 +457,6 @@ SDL_Texture* CellTexture(TImage& image, int frame, bool whole, TImage::Region& h
   if (!cell.texture) cell.texture = MakeTexture(d.renderer, image, cell, cell.region);
   return cell.texture;
 }
-
-int DisplayGeneration() { return D().display.generation; }
-SDL_Renderer* CurrentRenderer() { return D().display.renderer; }
 
 void ResetDisplay() {
   DisplayState& s = D();

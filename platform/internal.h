@@ -70,8 +70,6 @@ struct FrameGrid {
 };
 void ResetDisplay();
 void ResetDrawState();
-int DisplayGeneration();  // changes each time a display is opened
-SDL_Renderer* CurrentRenderer();
 
 // --- input
 void ResetInput();

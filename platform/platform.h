@@ -5,7 +5,7 @@
 //
 // Handles (Image, Sound, Channel, List) may be empty. Using an empty one in any operation stops the
 // program with "Attempt to access field or method of Null object" on standard output and a
-// non-zero exit status, as the game's run time does.
+// non-zero exit status.
 #include <cstdint>
 #include <iterator>
 #include <list>
@@ -56,10 +56,8 @@ bool OpenStream(const std::string& url, Stream& out, bool write = false);
 
 constexpr int MASKEDIMAGE = 1;
 constexpr int FILTEREDIMAGE = 2;
-constexpr int MIPMAPPEDIMAGE = 4;
 
 constexpr int SOLIDBLEND = 1;
-constexpr int MASKBLEND = 2;
 constexpr int ALPHABLEND = 3;
 constexpr int LIGHTBLEND = 4;
 constexpr int SHADEBLEND = 5;
@@ -165,7 +163,6 @@ double Rnd(double minValue = 1, double maxValue = 0);
 // Integer in [min, max] inclusive (bounds swapped when max < min); Rand(x) is [1, x].
 int Rand(int minValue, int maxValue = 1);
 void SeedRnd(int seed);
-int RndSeed();
 
 // ---------------------------------------------------------------------------------------------
 // Object lists: ordered, walked in insertion order; the element being visited may be removed

@@ -65,8 +65,6 @@ void SeedRnd(int seed) {
   r.steps = 0;
 }
 
-int RndSeed() { return TheGenerator().state; }
-
 namespace detail {
 void ResetRandom() { TheGenerator() = RandomState{}; }
 }  // namespace detail

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "game/flow/Quillon.h"
-
 namespace quillon {
 
 using namespace platform;
@@ -12,7 +10,8 @@ namespace {
 
 constexpr int kNodos = 20;
 
-// The arrays are made by the start-up; indexing one it has not made is the run time's error.
+// The arrays are made by the start-up; indexing past one stops the program, as every index out of
+// range does.
 void CheckArrays(const TestelaBola& t) {
   const auto n = static_cast<std::size_t>(kNodos);
   if (t.pposx.size() < n || t.pposy.size() < n || t.ppesc.size() < n) {
@@ -20,33 +19,31 @@ void CheckArrays(const TestelaBola& t) {
   }
 }
 
-}  // namespace
 
-void EstablecerEscala(Quillon& g) {
-  TestelaBola& t = g.testelaBola;
+void EstablecerEscala(TestelaBola& t) {
   CheckArrays(t);
   // The running value carries each step's rounding into the next.
   float Tamanio = 1;
   t.ppesc[0] = 1;
   for (int i = 1; i < kNodos; ++i) {
-    Tamanio = static_cast<float>(static_cast<double>(Tamanio) - static_cast<double>(0.05f));
+    Tamanio = Tamanio - 0.05f;
     t.ppesc[i] = Tamanio;
   }
 }
 
-void IniciarNodosEnergia(Quillon& g, float /*posicionNodosx*/, float /*posicionNodosY*/) {
-  TestelaBola& t = g.testelaBola;
+}  // namespace
+
+void IniciarNodosEnergia(TestelaBola& t, float /*posicionNodosx*/, float /*posicionNodosY*/) {
   CheckArrays(t);
   // Parked off screen, whatever point the caller names.
   for (int i = 0; i < kNodos; ++i) {
     t.pposx[i] = -30;
     t.pposy[i] = -30;
   }
-  EstablecerEscala(g);
+  EstablecerEscala(t);
 }
 
-void UpdateNodosEnergia(Quillon& g, float posicionNodosx, float posicionNodosY) {
-  TestelaBola& t = g.testelaBola;
+void UpdateNodosEnergia(TestelaBola& t, float posicionNodosx, float posicionNodosY) {
   CheckArrays(t);
   for (int i = kNodos - 1; i >= 1; --i) {
     t.pposx[i] = t.pposx[i - 1];
@@ -56,8 +53,7 @@ void UpdateNodosEnergia(Quillon& g, float posicionNodosx, float posicionNodosY) 
   t.pposy[0] = static_cast<int>(posicionNodosY);
 }
 
-void RenderNodosEnergia(Quillon& g) {
-  TestelaBola& t = g.testelaBola;
+void RenderNodosEnergia(const TestelaBola& t) {
   CheckArrays(t);
   SetBlend(LIGHTBLEND);
   SetAlpha(0.2f);

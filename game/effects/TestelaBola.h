@@ -6,8 +6,6 @@
 
 namespace quillon {
 
-struct Quillon;
-
 struct TestelaBola {
   platform::Image energiaesfera;
   std::vector<int> pposx;    // 20 nodes, newest first, once the start-up has made them
@@ -15,9 +13,8 @@ struct TestelaBola {
   std::vector<float> ppesc;  // draw scale of each node
 };
 
-void EstablecerEscala(Quillon& g);
-void IniciarNodosEnergia(Quillon& g, float posicionNodosx, float posicionNodosY);
-void UpdateNodosEnergia(Quillon& g, float posicionNodosx, float posicionNodosY);
-void RenderNodosEnergia(Quillon& g);
+void IniciarNodosEnergia(TestelaBola& t, float posicionNodosx, float posicionNodosY);
+void UpdateNodosEnergia(TestelaBola& t, float posicionNodosx, float posicionNodosY);
+void RenderNodosEnergia(const TestelaBola& t);
 
 }  // namespace quillon

@@ -1,10 +1,9 @@
 #pragma once
 // The match clock.
+#include "game/match/puntuacion.h"
 #include "platform/platform.h"
 
 namespace quillon {
-
-struct Quillon;
 
 struct Treloj {
   platform::Image dospuntos;
@@ -14,9 +13,9 @@ struct Treloj {
   int horas = 0;
 };
 
-void iniciarRelojaCero(Quillon& g);
-void TemporizadorUpdate(Quillon& g);
-void temporizadorRender(Quillon& g, int xpos, int ypos);
-void dibujarPartesReloj(Quillon& g, int item, int posicionx, int posicionY);
+void iniciarRelojaCero(Treloj& r);
+void TemporizadorUpdate(Treloj& r);
+// The clock's digits come from the score's images, through its TempImage.
+void temporizadorRender(const Treloj& r, Puntuacion& p, int xpos, int ypos);
 
 }  // namespace quillon

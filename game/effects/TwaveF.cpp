@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "game/flow/Quillon.h"
-
 namespace quillon {
 
 using namespace platform;
@@ -16,18 +14,20 @@ constexpr int kLastCell = 24;
 
 }  // namespace
 
-void ActivarOnda(Quillon& g) {
+void ActivarOnda(TwaveF& w, float PelotazoX, float PelotazoY, int PelotazoC) {
   // Only arms the burst: a running one keeps its count and deadline, so a new impact just moves
   // its remaining waves.
-  g.twaveF.lanzando = 1;
+  w.lanzando = 1;
+  w.PelotazoX = PelotazoX;
+  w.PelotazoY = PelotazoY;
+  w.PelotazoC = static_cast<float>(PelotazoC);
 }
 
-void ChorroOndas(Quillon& g) {
-  TwaveF& w = g.twaveF;
+void ChorroOndas(TwaveF& w) {
   if (w.lanzando != 0 && MilliSecs() > w.ondatiempo) {
     w.ondatiempo = MilliSecs() + kWaveSpacingMs;
     w.ondatiempo2 += 1;
-    CrearOndaExpansiva(g, w.PelotazoX, w.PelotazoY, static_cast<int>(w.PelotazoC));
+    CrearOndaExpansiva(w, w.PelotazoX, w.PelotazoY, static_cast<int>(w.PelotazoC));
   }
   if (w.ondatiempo2 == kWavesPerBurst) {
     w.lanzando = 0;
@@ -35,12 +35,11 @@ void ChorroOndas(Quillon& g) {
   }
 }
 
-void CrearOndaExpansiva(Quillon& g, float posicionX, float posicionY, int coloronda) {
-  LanzarOnda::crear(g, posicionX, posicionY, coloronda);
+void CrearOndaExpansiva(TwaveF& w, float posicionX, float posicionY, int coloronda) {
+  LanzarOnda::crear(w, posicionX, posicionY, coloronda);
 }
 
-void LanzarOnda::crear(Quillon& g, float posxx, float posyy, int micolor) {
-  TwaveF& w = g.twaveF;
+void LanzarOnda::crear(TwaveF& w, float posxx, float posyy, int micolor) {
   auto onda = std::make_shared<LanzarOnda>();
   onda->x = posxx;
   onda->y = posyy;
@@ -64,8 +63,7 @@ void LanzarOnda::crear(Quillon& g, float posxx, float posyy, int micolor) {
   ListAddLast(w.ListaO, onda);
 }
 
-void LanzarOnda::Actualizar(Quillon& g) {
-  TwaveF& w = g.twaveF;
+void LanzarOnda::Actualizar(TwaveF& w) {
   for (auto& item : Deref(w.ListaO)) {
     std::shared_ptr<LanzarOnda> onda = item;  // keeps it alive past its own removal
     SetScale(2.2f, 2.2f);
@@ -84,6 +82,6 @@ void LanzarOnda::Actualizar(Quillon& g) {
   }
 }
 
-void RenderOnda(Quillon& g) { LanzarOnda::Actualizar(g); }
+void RenderOnda(TwaveF& w) { LanzarOnda::Actualizar(w); }
 
 }  // namespace quillon

@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-struct Quillon;
+struct TwaveF;
 
 constexpr int ColorOndaAzul = 1;
 constexpr int ColorOndaRoja = 2;
@@ -18,8 +18,8 @@ struct LanzarOnda {
   platform::Image imagen;
   platform::Image glow;
 
-  static void crear(Quillon& g, float posxx, float posyy, int micolor);
-  static void Actualizar(Quillon& g);  // draws and ages every live wave
+  static void crear(TwaveF& w, float posxx, float posyy, int micolor);
+  static void Actualizar(TwaveF& w);  // draws and ages every live wave
 };
 
 struct TwaveF {
@@ -35,9 +35,10 @@ struct TwaveF {
   float PelotazoC = 0;  // colour code of the next wave
 };
 
-void ActivarOnda(Quillon& g);  // requests a burst; the caller then sets PelotazoX/Y/C
-void ChorroOndas(Quillon& g);  // spawns the next wave of a pending burst
-void CrearOndaExpansiva(Quillon& g, float posicionX, float posicionY, int coloronda);
-void RenderOnda(Quillon& g);
+// Requests a burst at a point, in one of the ColorOnda colours.
+void ActivarOnda(TwaveF& w, float PelotazoX, float PelotazoY, int PelotazoC);
+void ChorroOndas(TwaveF& w);  // spawns the next wave of a pending burst
+void CrearOndaExpansiva(TwaveF& w, float posicionX, float posicionY, int coloronda);
+void RenderOnda(TwaveF& w);  // draws every live wave and ages it by one cell
 
 }  // namespace quillon

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "game/flow/Quillon.h"
-
 namespace quillon {
 
 using namespace platform;
@@ -12,9 +10,9 @@ namespace {
 
 constexpr int kStarsPerLayer = 101;
 
-void FillLayer(Quillon& g, const List<Testrellas>& layer) {
+void FillLayer(const Image& estrella, const List<Testrellas>& layer) {
   for (int i = 0; i < kStarsPerLayer; ++i) {
-    auto star = std::make_shared<Testrellas>(g);
+    auto star = std::make_shared<Testrellas>(estrella);
     // x before y, star after star: the field must come out the same on every run.
     star->posx = static_cast<float>(Rnd(640));
     star->posy = static_cast<float>(Rnd(480));
@@ -36,11 +34,11 @@ void DrawLayer(const List<Testrellas>& layer, float movx, float movy) {
 
 }  // namespace
 
-Testrellas::Testrellas(Quillon& g) : img(g.estrellasM.estrella) {}
+Testrellas::Testrellas(const Image& estrella) : img(estrella) {}
 
 void Testrellas::moverEStrellas(float possx, float possy) {
-  posx = static_cast<float>(static_cast<double>(posx) + possx);
-  posy = static_cast<float>(static_cast<double>(posy) + possy);
+  posx = posx + possx;
+  posy = posy + possy;
   // A wrap lands exactly on the far edge; the overshoot is dropped.
   if (posx > 640) posx = 0;
   if (posx < 0) posx = 640;
@@ -48,26 +46,26 @@ void Testrellas::moverEStrellas(float possx, float possy) {
   if (posy < 0) posy = 480;
 }
 
-void Testrellas::crear(Quillon& g) { FillLayer(g, g.estrellasM.listaestrellas); }
+void Testrellas::crear(EstrellasM& e) { FillLayer(e.estrella, e.listaestrellas); }
 
-void Testrellas::render(Quillon& g, float movx, float movy) {
-  DrawLayer(g.estrellasM.listaestrellas, movx, movy);
+void Testrellas::render(EstrellasM& e, float movx, float movy) {
+  DrawLayer(e.listaestrellas, movx, movy);
 }
 
-void Testrellas2::crear(Quillon& g) { FillLayer(g, g.estrellasM.listaestrellas2); }
+void Testrellas2::crear(EstrellasM& e) { FillLayer(e.estrella, e.listaestrellas2); }
 
-void Testrellas2::render(Quillon& g, float movx, float movy) {
-  DrawLayer(g.estrellasM.listaestrellas2, movx, movy);
+void Testrellas2::render(EstrellasM& e, float movx, float movy) {
+  DrawLayer(e.listaestrellas2, movx, movy);
 }
 
-void EstrellasH(Quillon& g) {
-  Testrellas::render(g, -1.5f, 0);
-  Testrellas2::render(g, -1.0f, 0);
+void EstrellasH(EstrellasM& e) {
+  Testrellas::render(e, -1.5f, 0);
+  Testrellas2::render(e, -1.0f, 0);
 }
 
-void EstrellasV(Quillon& g) {
-  Testrellas::render(g, 0, -2.0f);
-  Testrellas2::render(g, 0, -1.0f);
+void EstrellasV(EstrellasM& e) {
+  Testrellas::render(e, 0, -2.0f);
+  Testrellas2::render(e, 0, -1.0f);
 }
 
 }  // namespace quillon

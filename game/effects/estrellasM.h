@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-struct Quillon;
+struct EstrellasM;
 
 // One star; both layers hold objects of this type.
 struct Testrellas {
@@ -14,16 +14,16 @@ struct Testrellas {
   float incrementoy = 0;
   platform::Image img;  // the star picture, shared by every star
 
-  explicit Testrellas(Quillon& g);
+  explicit Testrellas(const platform::Image& estrella);
   void moverEStrellas(float possx, float possy);
-  static void crear(Quillon& g);                         // fills layer 1
-  static void render(Quillon& g, float movx, float movy);  // moves and draws layer 1
+  static void crear(EstrellasM& e);                          // fills layer 1
+  static void render(EstrellasM& e, float movx, float movy);  // moves and draws layer 1
 };
 
 // Holds layer 2's fill and pass; its stars are Testrellas.
 struct Testrellas2 {
-  static void crear(Quillon& g);
-  static void render(Quillon& g, float movx, float movy);
+  static void crear(EstrellasM& e);
+  static void render(EstrellasM& e, float movx, float movy);
 };
 
 struct EstrellasM {
@@ -32,7 +32,7 @@ struct EstrellasM {
   platform::List<Testrellas> listaestrellas2;  // layer 2
 };
 
-void EstrellasH(Quillon& g);  // both layers one step left
-void EstrellasV(Quillon& g);  // both layers one step up
+void EstrellasH(EstrellasM& e);  // both layers one step left
+void EstrellasV(EstrellasM& e);  // both layers one step up
 
 }  // namespace quillon

@@ -1,8 +1,5 @@
 #include "game/effects/introgame.h"
 
-#include "game/effects/estrellasM.h"
-#include "game/flow/Quillon.h"
-
 namespace quillon {
 
 using namespace platform;
@@ -26,11 +23,14 @@ void FlashLayer(const Image& image, int x, int& deadline, float& level, float ba
   SetAlpha(1);
 }
 
+void aparecen(const Introgame& in);
+void flashkivar(Introgame& in);
+void flashlumosine(Introgame& in);
+void flashgames(Introgame& in);
+
 }  // namespace
 
-void CargarIntro(Quillon& g) {
-  Introgame& in = g.introgame;
-
+void CargarIntro(Introgame& in, EstrellasM& stars) {
   Cls();
   Flip(-1);
 
@@ -40,15 +40,15 @@ void CargarIntro(Quillon& g) {
   while (!(MilliSecs() > in.tiempoentrada)) {
   }
 
-  aparecen(g);
+  aparecen(in);
 
   in.tiempoentrada = MilliSecs() + 5000;
   for (;;) {
     Cls();
-    EstrellasV(g);
-    flashkivar(g);
-    flashlumosine(g);
-    flashgames(g);
+    EstrellasV(stars);
+    flashkivar(in);
+    flashlumosine(in);
+    flashgames(in);
     if (MilliSecs() > in.tiempoentrada) in.tiempocumplido = 1;
     Flip(-1);
     // Each test is asked only when those before it came out false, so a press the intro
@@ -62,14 +62,14 @@ void CargarIntro(Quillon& g) {
 
   for (;;) {
     Cls();
-    EstrellasV(g);
+    EstrellasV(stars);
     // Pushed out of reach every frame: the flicker freezes while the logo slides away.
     in.tiempolumosine = MilliSecs() + 2000;
     in.tiempokivar = MilliSecs() + 2000;
     in.tiempogame = MilliSecs() + 2000;
-    flashkivar(g);
-    flashlumosine(g);
-    flashgames(g);
+    flashkivar(in);
+    flashlumosine(in);
+    flashgames(in);
     in.posx += 14;
     in.posgx -= 16;
     Flip(-1);
@@ -77,8 +77,9 @@ void CargarIntro(Quillon& g) {
   }
 }
 
-void aparecen(Quillon& g) {
-  Introgame& in = g.introgame;
+namespace {
+
+void aparecen(const Introgame& in) {
   SetBlend(ALPHABLEND);
   float i = 0;
   while (i <= 1) {
@@ -88,23 +89,22 @@ void aparecen(Quillon& g) {
     DrawImage(in.lumosine, 0, 0, 0);
     DrawImage(in.games, 0, 0, 0);
     Flip(-1);
-    i = static_cast<float>(static_cast<double>(i) + static_cast<double>(0.05f));
+    i = i + 0.05f;
   }
 }
 
-void flashkivar(Quillon& g) {
-  Introgame& in = g.introgame;
+void flashkivar(Introgame& in) {
   FlashLayer(in.kivar, in.posx, in.tiempokivar, in.intensidad, 0.2f, 35, 0.3f);
 }
 
-void flashlumosine(Quillon& g) {
-  Introgame& in = g.introgame;
+void flashlumosine(Introgame& in) {
   FlashLayer(in.lumosine, in.posx, in.tiempolumosine, in.gintensidad, 0.3f, 50, 0.4f);
 }
 
-void flashgames(Quillon& g) {
-  Introgame& in = g.introgame;
+void flashgames(Introgame& in) {
   FlashLayer(in.games, in.posgx, in.tiempogame, in.ggintensidad, 0.3f, 50, 0.4f);
 }
+
+}  // namespace
 
 }  // namespace quillon

@@ -1,10 +1,9 @@
 #pragma once
 // The intro with the maker's logo.
+#include "game/effects/estrellasM.h"
 #include "platform/platform.h"
 
 namespace quillon {
-
-struct Quillon;
 
 struct Introgame {
   platform::Image kivar;
@@ -24,10 +23,7 @@ struct Introgame {
   int posgx = 0;
 };
 
-void CargarIntro(Quillon& g);  // runs the whole intro in its own frame loops
-void aparecen(Quillon& g);
-void flashkivar(Quillon& g);
-void flashlumosine(Quillon& g);
-void flashgames(Quillon& g);
+// Runs the whole intro in its own frame loops, over the vertical star field.
+void CargarIntro(Introgame& in, EstrellasM& stars);
 
 }  // namespace quillon

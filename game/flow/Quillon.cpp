@@ -8,82 +8,135 @@ using namespace platform;
 
 namespace {
 
-void PantallaMenuPrincipal(Quillon& g) {
-  Tmenu& m = Deref(g.Mimenu);
-  m.Update(g);
-  EstrellasV(g);
-  m.DibujarMenuPrincipal(g);
-  m.MenuSeleccionado(g);
-  dibujartitulo(g);
+// The two menus over a star field: the cursor, the stars, every unlit option and the maker's
+// banner, then the lit option. Answers whether the highlighted option was confirmed.
+bool MenuOverStars(Quillon& g, OptionMenu& m, void (*stars)(EstrellasM&)) {
+  m.Update(g.sonido.menus);
+  stars(g.estrellasM);
+  m.DrawOptions();
+  LogoKivarLumosine(g);
+  m.DrawHighlight(g.logotitulo);
+  return m.Confirmed();
 }
 
-void PantallaMenuNivel(Quillon& g) {
+void MainMenuScreen(Quillon& g) {
+  Tmenu& m = Deref(g.Mimenu);
+  if (MenuOverStars(g, m, EstrellasV)) {
+    PlaySound(g.sonido.enter);
+    // The set-up puts opcion back to 1; the option chosen is the one read before it.
+    switch (m.opcion) {
+      case OpcionMenuUnJugador:
+        iniciarJuego(g);
+        g.seleccion = SeleccionMenuNivel;
+        g.Nplayers = NplayersUnJugador;
+        break;
+      case OpcionMenuDosJugadores:
+        iniciarJuego(g);
+        g.seleccion = SeleccionMenuNivel;
+        g.Nplayers = NplayersDosJugadores;
+        break;
+      case OpcionMenuSalir:
+        g.salir = 1;
+        break;
+      default:
+        break;
+    }
+  }
+  dibujartitulo(g.logotitulo);
+}
+
+void MatchLengthScreen(Quillon& g) {
   Tminivel& m = Deref(g.Minivel);
-  m.update(g);
-  EstrellasH(g);
-  m.dibujarNivelPrincipal(g);
-  m.NivelSeleccionado(g);
-  dibujartitulo(g);
+  if (MenuOverStars(g, m, EstrellasH)) {
+    switch (m.opcion) {
+      case OpcionNivelSiete: g.seleccion = SeleccionJuego, g.Tantos = 7; break;
+      case OpcionNivelQuince: g.seleccion = SeleccionJuego, g.Tantos = 15; break;
+      case OpcionNivelVeintiuno: g.seleccion = SeleccionJuego, g.Tantos = 21; break;
+      case OpcionNivelInfinito: g.seleccion = SeleccionJuego, g.Tantos = UnlimitedTarget; break;
+      case OpcionNivelVolver: g.seleccion = SeleccionMenuPrincipal; break;
+      default: break;
+    }
+  }
+  dibujartitulo(g.logotitulo);
+}
+
+// Drawn over a paused match, which keeps running its waves, cards and clock underneath.
+void PauseMenu(Quillon& g) {
+  Tpausar& m = Deref(g.continuar);
+  m.Update(g.sonido.menus);
+  m.DrawOptions();
+  m.DrawHighlight(g.logotitulo);
+  if (!m.Confirmed()) return;
+  switch (m.opcion) {
+    case OpcionPausaVolver:
+      // The main loop leaves the match in the next frame; both flags stay up until the next set-up.
+      g.abandono = 1;
+      break;
+    case OpcionPausaContinuar:
+      g.pausarjuego = 0;
+      g.abandono = 0;
+      break;
+    default:
+      break;
+  }
 }
 
 // One match frame. The order decides what a pause freezes and what is drawn over what.
-void PantallaJuego(Quillon& g) {
+void MatchScreen(Quillon& g) {
   if (g.lanzarReady != 0) {
-    IniciarReadyStar(g);
+    IniciarReadyStar(g.readyM);
     g.lanzarReady = 0;
     g.empezar = 0;
   }
-  EstrellasH(g);
+  EstrellasH(g.estrellasM);
   // Equality: an unlimited match's target is never met. The rest of this frame is still a match.
   if (g.ScorePlayer1 == g.Tantos || g.ScorePlayer2 == g.Tantos) g.seleccion = SeleccionGanador;
-  int pausa = KeyHit(KEY_ESCAPE);
-  if (pausa == 0) pausa = JoyHit(1, 0);
-  if (pausa != 0) g.pausarjuego = 1;
+  int pressed = KeyHit(KEY_ESCAPE);
+  if (pressed == 0) pressed = JoyHit(1, 0);
+  if (pressed != 0) g.pausarjuego = 1;
   Tball& pelota = Deref(g.pelota);
+  TRaqueta1& raqueta1 = Deref(g.raqueta1);
+  TRaqueta2& raqueta2 = Deref(g.raqueta2);
   if (g.pausarjuego == 0) {
     if (g.empezar != 0) {
-      pelota.update(g);
+      pelota.update(raqueta1, raqueta2, g.mdireccion, g.twaveF, g.sonido, g.ScorePlayer1,
+                    g.ScorePlayer2);
       // The trail follows the centre of the ball's cell, after this frame's move.
-      const float x = static_cast<float>(static_cast<double>(pelota.bx) + ImageWidth(g.superpelota) / 2);
-      const float y = static_cast<float>(static_cast<double>(pelota.by) + ImageHeight(g.superpelota) / 2);
-      UpdateNodosEnergia(g, x, y);
-      TemporizadorUpdate(g);
+      const float x = pelota.bx + static_cast<float>(ImageWidth(g.superpelota) / 2);
+      const float y = pelota.by + static_cast<float>(ImageHeight(g.superpelota) / 2);
+      UpdateNodosEnergia(g.testelaBola, x, y);
+      TemporizadorUpdate(g.treloj);
     }
     // The ball has moved first, so the computer player reads its new position.
-    Deref(g.raqueta1).update(g);
-    Deref(g.raqueta2).update(g);
+    raqueta1.update(g.Nplayers, pelota);
+    raqueta2.update(g.Nplayers, pelota);
   }
   if (g.abandono != 0) {
     // Both flags stay up until the next set-up; only match frames read them.
     g.seleccion = SeleccionMenuPrincipal;
-    iniciarRelojaCero(g);
+    iniciarRelojaCero(g.treloj);
   }
-  ChorroOndas(g);
+  ChorroOndas(g.twaveF);
   DibujarCampo(g);
-  DibujarPuntuacion(g);
-  Deref(g.raqueta1).render(g);
-  Deref(g.raqueta2).render(g);
+  DibujarPuntuacion(g.puntuacion, g.ScorePlayer1, g.ScorePlayer2);
+  raqueta1.render();
+  raqueta2.render();
   if (g.empezar != 0) {
-    RenderNodosEnergia(g);
-    pelota.render(g);
+    RenderNodosEnergia(g.testelaBola);
+    pelota.render();
   }
-  RenderOnda(g);
-  RenderReadyStar(g);
-  temporizadorRender(g, 253, 8);
-  if (g.pausarjuego != 0) {
-    Tpausar& m = Deref(g.continuar);
-    m.update(g);
-    m.dibujarNivelPrincipal(g);
-    m.NivelSeleccionado(g);
-  }
+  RenderOnda(g.twaveF);
+  RenderReadyStar(g.readyM, g.empezar);
+  temporizadorRender(g.treloj, g.puntuacion, 253, 8);
+  if (g.pausarjuego != 0) PauseMenu(g);
 }
 
-void PantallaGanador(Quillon& g) {
+void WinnerScreen(Quillon& g) {
   Ganador(g);
-  int salida = KeyHit(KEY_SPACE);
-  if (salida == 0) salida = JoyHit(0, 0);
-  if (salida != 0) {
-    iniciarRelojaCero(g);
+  int pressed = KeyHit(KEY_SPACE);
+  if (pressed == 0) pressed = JoyHit(0, 0);
+  if (pressed != 0) {
+    iniciarRelojaCero(g.treloj);
     g.seleccion = SeleccionMenuPrincipal;
   }
 }
@@ -93,22 +146,17 @@ void PantallaGanador(Quillon& g) {
 void MainProgram(Quillon& g) {
   Graphics(640, 480, 32, 60, 0);
   HideMouse();
-  CargarIntro(g);
+  CargarIntro(g.introgame, g.estrellasM);
   // After the intro, so the deadlines the constructors take from the clock count from its end.
-  g.Mimenu = std::make_unique<Tmenu>();
-  g.Minivel = std::make_unique<Tminivel>();
-  g.raqueta1 = std::make_unique<TRaqueta1>(g);
-  g.raqueta2 = std::make_unique<TRaqueta2>(g);
-  g.pelota = std::make_unique<Tball>(g);
-  g.continuar = std::make_unique<Tpausar>();
+  CreateObjects(g);
 
   while (g.salir == 0) {
     Cls();
     switch (g.seleccion) {  // read once: a change shows from the next pass
-      case SeleccionMenuPrincipal: PantallaMenuPrincipal(g); break;
-      case SeleccionMenuNivel: PantallaMenuNivel(g); break;
-      case SeleccionJuego: PantallaJuego(g); break;
-      case SeleccionGanador: PantallaGanador(g); break;
+      case SeleccionMenuPrincipal: MainMenuScreen(g); break;
+      case SeleccionMenuNivel: MatchLengthScreen(g); break;
+      case SeleccionJuego: MatchScreen(g); break;
+      case SeleccionGanador: WinnerScreen(g); break;
       default: break;  // a black frame
     }
     Flip(-1);
@@ -119,6 +167,28 @@ void MainProgram(Quillon& g) {
   while (!(MilliSecs() > tiempo)) {
   }
   EndGraphics();
+}
+
+void CreateObjects(Quillon& g) {
+  g.Mimenu = std::make_unique<Tmenu>(std::vector<MenuOption>{
+      {g.IplayerOFF, g.IplayerON, 70, 320, dibujar1player},
+      {g.IIplayerOFF, g.IIplayerON, 240, 320, dibujar2player},
+      {g.ExitOff, g.ExitOn, 410, 320, dibujarAdios},
+  });
+  g.Minivel = std::make_unique<Tminivel>(std::vector<MenuOption>{
+      {g.M7Off, g.M7On, 145, 190},
+      {g.M15Off, g.M15On, 235, 190},
+      {g.M21Off, g.M21On, 325, 190},
+      {g.infoff, g.infon, 415, 190},
+      {g.backoff, g.backon, 240, 280},
+  });
+  g.raqueta1 = std::make_unique<TRaqueta1>(Side::Left, g.nraqueta1, g.ggraqueta1);
+  g.raqueta2 = std::make_unique<TRaqueta2>(Side::Right, g.nraqueta2, g.ggraqueta2);
+  g.pelota = std::make_unique<Tball>(g.superpelota, g.gsuperpelota);
+  g.continuar = std::make_unique<Tpausar>(std::vector<MenuOption>{
+      {g.backoff, g.backon, 64, 240},
+      {g.seguirOff, g.seguirOn, 384, 240},
+  });
 }
 
 void iniciarJuego(Quillon& g) {
@@ -138,13 +208,13 @@ void iniciarJuego(Quillon& g) {
   nivel.pausa = MilliSecs() + MenuDelayAtSetUp;
   pausar.pausa = MilliSecs() + MenuDelayAtSetUp;
   g.abandono = 0;
-  Deref(g.raqueta1).iniciar(g);
-  Deref(g.raqueta2).iniciar(g);
-  Deref(g.pelota).iniciar(g);
+  Deref(g.raqueta1).iniciar();
+  Deref(g.raqueta2).iniciar();
+  Deref(g.pelota).iniciar();
   ClearList(g.twaveF.ListaO);
   g.empezar = 0;
   g.lanzarReady = 1;
-  IniciarNodosEnergia(g, 320, 200);
+  IniciarNodosEnergia(g.testelaBola, 320, 200);
   // Left alone: the match clock (reset when a match is left), the ball's drift and spin, the
   // direction flags, the wave-burst state and the stars.
 }
@@ -176,12 +246,12 @@ void LogoKivarLumosine(Quillon& g) {
 }
 
 void Ganador(Quillon& g) {
-  EstrellasV(g);
+  EstrellasV(g.estrellasM);
   DibujarCampo(g);
-  DibujarPuntuacion(g);
-  Deref(g.raqueta1).render(g);
-  Deref(g.raqueta2).render(g);
-  temporizadorRender(g, 253, 8);
+  DibujarPuntuacion(g.puntuacion, g.ScorePlayer1, g.ScorePlayer2);
+  Deref(g.raqueta1).render();
+  Deref(g.raqueta2).render();
+  temporizadorRender(g.treloj, g.puntuacion, 253, 8);
   // Equal scores put the plaque on the right.
   if (g.ScorePlayer1 > g.ScorePlayer2) {
     DrawImage(g.winner, 70, 200, 0);

@@ -1,6 +1,7 @@
 #pragma once
-// The main source file: the game-state variables, its own images, the six long-lived objects and
-// every other source file's variables. One Quillon object is the whole state of a run.
+// The whole state of a run: the game state, the menu, field, paddle and ball images, the six
+// long-lived objects and each module's own struct. Only flow/ hands it around; the start-up fills
+// it in and a test makes a fresh one.
 #include <memory>
 
 #include "game/effects/TestelaBola.h"
@@ -25,11 +26,11 @@ constexpr int SeleccionMenuNivel = 2;
 constexpr int SeleccionJuego = 3;
 constexpr int SeleccionGanador = 4;
 
-constexpr int NplayersUnJugador = 1;
-constexpr int NplayersDosJugadores = 2;
+// The target of an unlimited match: scores start at 0 and only grow, so none ever equals it.
+constexpr int UnlimitedTarget = -1;
 
 struct Quillon {
-  // Other source files, in the order the start-up handles them.
+  // Each module's state, in the order the start-up fills it.
   Logotitulo logotitulo;
   Puntuacion puntuacion;
   Sonido sonido;
@@ -76,6 +77,9 @@ struct Quillon {
 
 // The main program after the start-up: display, intro, objects, main loop, exit wait.
 void MainProgram(Quillon& g);
+
+// The six long-lived objects, over the loaded images; the menus' option tables are made here.
+void CreateObjects(Quillon& g);
 
 // Match set-up, run when a player option of the main menu is confirmed.
 void iniciarJuego(Quillon& g);

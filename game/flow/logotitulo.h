@@ -4,8 +4,6 @@
 
 namespace quillon {
 
-struct Quillon;
-
 struct Logotitulo {
   platform::Image titulo;
   platform::Image oneplayer;
@@ -14,9 +12,9 @@ struct Logotitulo {
   platform::Image adios;
 };
 
-void dibujartitulo(Quillon& g);
-void dibujar1player(Quillon& g);
-void dibujar2player(Quillon& g);
-void dibujarAdios(Quillon& g);
+void dibujartitulo(const Logotitulo& l);
+void dibujar1player(const Logotitulo& l);
+void dibujar2player(const Logotitulo& l);
+void dibujarAdios(const Logotitulo& l);
 
 }  // namespace quillon

@@ -1,11 +1,13 @@
 #pragma once
-// The three option menus. They share one mechanism: a cursor update on held directions with a
-// repeat deadline, a draw of every unlit option, then the lit option and the confirm test.
+// The three option menus: one mechanism over a table of options. A cursor update on held
+// directions with a repeat deadline, a draw of every unlit option, then the lit option and the
+// confirm test; what a confirmed option does is up to the screen that shows the menu.
+#include <vector>
+
+#include "game/flow/logotitulo.h"
 #include "platform/platform.h"
 
 namespace quillon {
-
-struct Quillon;
 
 // Main menu options.
 constexpr int OpcionMenuUnJugador = 1;
@@ -23,50 +25,40 @@ constexpr int OpcionNivelVolver = 5;
 constexpr int OpcionPausaVolver = 1;
 constexpr int OpcionPausaContinuar = 2;
 
-// The target of an unlimited match: scores start at 0 and only grow, so none ever equals it.
-constexpr int UnlimitedTarget = -1;
-
 // Milliseconds a held direction waits: after the menus are created, after a match set-up, after a
 // move.
 constexpr int MenuDelayAtCreation = 200;
 constexpr int MenuDelayAtSetUp = 160;
 constexpr int MenuRepeat = 250;
 
-struct Tmenu {  // main menu
-  int opcion = 1;
-  int pausa = 0;
-
-  Tmenu();  // the first move waits MenuDelayAtCreation from now
-  void DibujarMenuPrincipal(Quillon& g);
-  void Update(Quillon& g);
-  void MenuSeleccionado(Quillon& g);
+// One option, numbered by its place in the table from 1.
+struct MenuOption {
+  platform::Image off;
+  platform::Image on;
+  float x = 0;
+  float y = 0;
+  void (*caption)(const Logotitulo&) = nullptr;  // drawn with the lit option
 };
 
-struct Tminivel {  // match-length menu
+struct OptionMenu {
   int opcion = 1;
   int pausa = 0;
+  std::vector<MenuOption> options;
 
-  Tminivel();
-  void dibujarNivelPrincipal(Quillon& g);
-  void NivelSeleccionado(Quillon& g);
-  void update(Quillon& g);
+  explicit OptionMenu(std::vector<MenuOption> options);  // the first move waits MenuDelayAtCreation
+  // Right (or joystick 0's x axis at exactly +1) moves up, Left (or the axis at exactly -1) moves
+  // down, both wrapping; a move needs the clock strictly past `pausa` and plays `menus` on a
+  // fresh channel.
+  void Update(const platform::Sound& menus);
+  void DrawOptions() const;  // every option unlit
+  void DrawHighlight(const Logotitulo& banners) const;  // the highlighted option lit
+  // Joystick 0's button 0, or Space when the button had no press: the highlighted option is
+  // confirmed.
+  bool Confirmed() const;
 };
 
-struct Tpausar {  // pause menu
-  int opcion = 1;
-  int pausa = 0;
-
-  Tpausar();
-  void dibujarNivelPrincipal(Quillon& g);
-  void NivelSeleccionado(Quillon& g);
-  void update(Quillon& g);
-};
-
-// The shared cursor update over options 1..count: Right (or joystick 0's x axis at exactly +1)
-// moves up, Left (or the axis at exactly -1) moves down, both wrapping; a move needs the clock
-// strictly past `pausa` and plays the `menus` sound on a fresh channel.
-void MoverCursor(Quillon& g, int& opcion, int& pausa, int count);
-// The shared confirm test: joystick 0's button 0, then Space only when the button had no press.
-bool Confirmado();
+using Tmenu = OptionMenu;     // main menu, Mimenu
+using Tminivel = OptionMenu;  // match-length menu, Minivel
+using Tpausar = OptionMenu;   // pause menu, continuar
 
 }  // namespace quillon

@@ -1,7 +1,5 @@
 #include "game/flow/readyM.h"
 
-#include "game/flow/Quillon.h"
-
 namespace quillon {
 
 using namespace platform;
@@ -10,13 +8,12 @@ namespace {
 
 // The card and its glow, twice, centred on the screen. A scaled draw stretches them vertically
 // about the centre line; a hold draws with the scale in force.
-void DibujarAviso(Quillon& g, bool escalar) {
-  ReadyM& r = g.readyM;
+void DrawCard(ReadyM& r, bool scaled) {
   // The ready card's size centres both cards and the glow.
   const float w = static_cast<float>(ImageWidth(r.ready) / 2);
   const float h = static_cast<float>(ImageHeight(r.ready) / 2);
   SetAlpha(3);  // drawn clamped to 1
-  if (escalar) SetScale(1, r.escala);
+  if (scaled) SetScale(1, r.escala);
   SetImageHandle(r.ImagenEfecto, w, h);
   DrawImage(r.ImagenEfecto, w, h, 0);
   SetImageHandle(r.glowm, w, h);
@@ -26,12 +23,18 @@ void DibujarAviso(Quillon& g, bool escalar) {
   DrawImage(r.glowm, w, h, 0);
 }
 
-bool EsReady(const ReadyM& r) { return r.ImagenEfecto == r.ready; }
+bool ShowsReady(const ReadyM& r) { return r.ImagenEfecto == r.ready; }
+
+// The steps of the sequence, one per state.
+void LanzarREadyStar(ReadyM& r, int& empezar);
+void TiempoPausa(ReadyM& r);
+void iniciarReady(ReadyM& r);
+void mantenerReady(ReadyM& r);
+void cerrarReady(ReadyM& r, int& empezar);
 
 }  // namespace
 
-void IniciarReadyStar(Quillon& g) {
-  ReadyM& r = g.readyM;
+void IniciarReadyStar(ReadyM& r) {
   r.MitiempoPausa = MilliSecs() + 800;
   r.escala = 0;
   r.ReadyEstado = ReadyEstadoPausa;
@@ -39,49 +42,48 @@ void IniciarReadyStar(Quillon& g) {
   r.ReadyRender = 1;
 }
 
-void RenderReadyStar(Quillon& g) {
-  if (g.readyM.ReadyRender != 0) LanzarREadyStar(g);
+void RenderReadyStar(ReadyM& r, int& empezar) {
+  if (r.ReadyRender != 0) LanzarREadyStar(r, empezar);
 }
 
-void LanzarREadyStar(Quillon& g) {
-  ReadyM& r = g.readyM;
+namespace {
+
+void LanzarREadyStar(ReadyM& r, int& empezar) {
   switch (r.ReadyEstado) {
     case ReadyEstadoPausa:
-      TiempoPausa(g);
+      TiempoPausa(r);
       break;
     case ReadyEstadoAbrirReady:
       r.ImagenEfecto = r.ready;
-      iniciarReady(g);
+      iniciarReady(r);
       break;
     case ReadyEstadoMantenerReady:
-      mantenerReady(g);
+      mantenerReady(r);
       break;
     case ReadyEstadoCerrarReady:
-      cerrarReady(g);
+      cerrarReady(r, empezar);
       break;
     case ReadyEstadoAbrirStart:
       r.ImagenEfecto = r.start;
       r.CrearAviso = 0;
-      iniciarReady(g);
+      iniciarReady(r);
       break;
     case ReadyEstadoMantenerStart:
-      mantenerReady(g);
+      mantenerReady(r);
       break;
     case ReadyEstadoCerrarStart:
-      cerrarReady(g);
+      cerrarReady(r, empezar);
       break;
     default:
       break;
   }
 }
 
-void TiempoPausa(Quillon& g) {
-  ReadyM& r = g.readyM;
+void TiempoPausa(ReadyM& r) {
   if (MilliSecs() > r.MitiempoPausa) r.ReadyEstado = ReadyEstadoAbrirReady;
 }
 
-void iniciarReady(Quillon& g) {
-  ReadyM& r = g.readyM;
+void iniciarReady(ReadyM& r) {
   // A beep still sounding from an earlier sequence is neither cut nor restarted.
   if (ChannelPlaying(r.canal1) == 0 && r.ReadyEstado == ReadyEstadoAbrirReady)
     PlaySound(r.beep, r.canal1);
@@ -91,45 +93,45 @@ void iniciarReady(Quillon& g) {
   if (MilliSecs() > r.tempor) {
     r.tempor = MilliSecs() + 15;
     // In float steps the tenth lands just above 1, so the opening takes exactly ten.
-    r.escala = static_cast<float>(static_cast<double>(r.escala) + static_cast<double>(0.1f));
+    r.escala = r.escala + 0.1f;
   }
   if (r.escala > 1) {
     r.escala = 1;
-    r.ReadyEstado = EsReady(r) ? ReadyEstadoMantenerReady : ReadyEstadoMantenerStart;
+    r.ReadyEstado = ShowsReady(r) ? ReadyEstadoMantenerReady : ReadyEstadoMantenerStart;
   }
-  DibujarAviso(g, true);
+  DrawCard(r, true);
 }
 
-void mantenerReady(Quillon& g) {
-  ReadyM& r = g.readyM;
+void mantenerReady(ReadyM& r) {
   if (r.CrearAviso == 0) {
     r.Mtime = MilliSecs() + 1000;
     r.CrearAviso = 1;
   }
-  DibujarAviso(g, false);
+  DrawCard(r, false);
   if (MilliSecs() > r.Mtime)
-    r.ReadyEstado = EsReady(r) ? ReadyEstadoCerrarReady : ReadyEstadoCerrarStart;
+    r.ReadyEstado = ShowsReady(r) ? ReadyEstadoCerrarReady : ReadyEstadoCerrarStart;
 }
 
-void cerrarReady(Quillon& g) {
-  ReadyM& r = g.readyM;
+void cerrarReady(ReadyM& r, int& empezar) {
   if (!(r.escala > 0)) return;
   if (MilliSecs() > r.tempor) {
     r.tempor = MilliSecs() + 8;
     // The tenth step lands just below 0.
-    r.escala = static_cast<float>(static_cast<double>(r.escala) - static_cast<double>(0.1f));
+    r.escala = r.escala - 0.1f;
   }
   if (r.escala < 0) {
     r.escala = 0;
-    if (EsReady(r)) {
+    if (ShowsReady(r)) {
       r.ReadyEstado = ReadyEstadoAbrirStart;
     } else {
       r.ReadyRender = 0;
       r.ReadyEstado = ReadyEstadoFin;
-      g.empezar = 1;
+      empezar = 1;
     }
   }
-  DibujarAviso(g, true);
+  DrawCard(r, true);
 }
+
+}  // namespace
 
 }  // namespace quillon

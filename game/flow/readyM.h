@@ -4,8 +4,6 @@
 
 namespace quillon {
 
-struct Quillon;
-
 // States of the sequence.
 constexpr int ReadyEstadoPausa = 0;
 constexpr int ReadyEstadoAbrirReady = 1;
@@ -34,13 +32,9 @@ struct ReadyM {
 };
 
 // Starts the sequence over: the 800 ms pause, then READY, then START.
-void IniciarReadyStar(Quillon& g);
-// One step of the sequence with its card, once per match frame (paused or not).
-void RenderReadyStar(Quillon& g);
-void LanzarREadyStar(Quillon& g);
-void TiempoPausa(Quillon& g);
-void iniciarReady(Quillon& g);
-void mantenerReady(Quillon& g);
-void cerrarReady(Quillon& g);
+void IniciarReadyStar(ReadyM& r);
+// One step of the sequence with its card, once per match frame (paused or not); the end of START
+// sets empezar, which releases play.
+void RenderReadyStar(ReadyM& r, int& empezar);
 
 }  // namespace quillon

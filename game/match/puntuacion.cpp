@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "game/flow/Quillon.h"
-
 namespace quillon {
 
-void SeleccionarDigito(Puntuacion& p, char c) {
+void PickDigit(Puntuacion& p, char c) {
   switch (c) {
     case '0': p.TempImage = p.cero; break;
     case '1': p.TempImage = p.uno; break;
@@ -26,31 +24,31 @@ using namespace platform;
 
 namespace {
 
-void DrawDigits(Quillon& g, const std::string& text, int posicion) {
+void DrawDigits(Puntuacion& p, const std::string& text, int posicion) {
   for (int i = 1; i <= static_cast<int>(text.size()); ++i) {
-    SeleccionarDigito(g.puntuacion, text[i - 1]);
+    PickDigit(p, text[i - 1]);
     SetBlend(LIGHTBLEND);
-    DrawImage(g.puntuacion.TempImage, static_cast<float>(posicion + 30 * i), 45);
+    DrawImage(p.TempImage, static_cast<float>(posicion + 30 * i), 45);
     SetBlend(ALPHABLEND);
   }
 }
 
 }  // namespace
 
-void DibujarPuntuacion(Quillon& g) {
-  Puntuacion1(g, g.ScorePlayer1, 265);
-  Puntuacion2(g, g.ScorePlayer2, 310);
+void DibujarPuntuacion(Puntuacion& p, int ScorePlayer1, int ScorePlayer2) {
+  Puntuacion1(p, ScorePlayer1, 265);
+  Puntuacion2(p, ScorePlayer2, 310);
 }
 
-void Puntuacion1(Quillon& g, int player1, int posicion) {
+void Puntuacion1(Puntuacion& p, int player1, int posicion) {
   const std::string Texto1 = std::to_string(player1);
   // The anchor moves 32 per digit while digits stand 30 apart: the score grows leftward.
   const int Tab = static_cast<int>(Texto1.size()) * 32;
-  DrawDigits(g, Texto1, posicion - Tab);
+  DrawDigits(p, Texto1, posicion - Tab);
 }
 
-void Puntuacion2(Quillon& g, int player1, int posicion) {
-  DrawDigits(g, std::to_string(player1), posicion);
+void Puntuacion2(Puntuacion& p, int player1, int posicion) {
+  DrawDigits(p, std::to_string(player1), posicion);
 }
 
 }  // namespace quillon

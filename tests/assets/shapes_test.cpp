@@ -1,5 +1,5 @@
 // The shape pictures as committed: formats, the exact opaque shapes the contact tests depend on,
-// the extents the score, clock and cards rely on, and the look each picture is described with.
+// the extents the score, clock and cards rely on, and the look assetgen gives each picture.
 // Opaque means alpha 128 or more, visible alpha above 0.
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@ class ClockTest : public EffectsTest {
   struct Shown { std::string image; float x; int blend; };
   std::vector<Shown> Render() {
     const std::size_t before = pt::CurrentDrawCalls().size();
-    quillon::temporizadorRender(*g, 253, 8);
+    quillon::temporizadorRender(g->treloj, g->puntuacion, 253, 8);
     std::vector<Shown> out;
     for (auto& c : DrawnSince(before)) {
       std::string name = c.image.substr(c.image.rfind('/') + 1);
@@ -41,7 +41,7 @@ class ClockTest : public EffectsTest {
 TEST_F(ClockTest, ResetZeroesAndArmsOneSecondAhead) {
   for (int i = 0; i < 5; ++i) Flip(-1);
   Set(3, 4, 5);
-  quillon::iniciarRelojaCero(*g);
+  quillon::iniciarRelojaCero(g->treloj);
   EXPECT_EQ(g->treloj.horas, 0);
   EXPECT_EQ(g->treloj.minutos, 0);
   EXPECT_EQ(g->treloj.segundos, 0);
@@ -51,19 +51,19 @@ TEST_F(ClockTest, ResetZeroesAndArmsOneSecondAhead) {
 TEST_F(ClockTest, CountsOneSecondAtMostFromTheReading) {
   auto& r = g->treloj;
   r.milise = MilliSecs();
-  quillon::TemporizadorUpdate(*g);  // a reading equal to the deadline counts nothing
+  quillon::TemporizadorUpdate(g->treloj);  // a reading equal to the deadline counts nothing
   EXPECT_EQ(r.segundos, 0);
   Flip(-1);
-  quillon::TemporizadorUpdate(*g);
+  quillon::TemporizadorUpdate(g->treloj);
   EXPECT_EQ(r.segundos, 1);
   EXPECT_EQ(r.milise, MilliSecs() + 1000);
-  quillon::TemporizadorUpdate(*g);
+  quillon::TemporizadorUpdate(g->treloj);
   EXPECT_EQ(r.segundos, 1);
 
   // A long standstill adds one second, and the next deadline counts from that update.
   for (int i = 0; i < 600; ++i) Flip(-1);
   const int now = MilliSecs();
-  quillon::TemporizadorUpdate(*g);
+  quillon::TemporizadorUpdate(g->treloj);
   EXPECT_EQ(r.segundos, 2);
   EXPECT_EQ(r.milise, now + 1000);
 
@@ -71,7 +71,7 @@ TEST_F(ClockTest, CountsOneSecondAtMostFromTheReading) {
   int updates = 0;
   while (r.segundos == 2) {
     Flip(-1);
-    quillon::TemporizadorUpdate(*g);
+    quillon::TemporizadorUpdate(g->treloj);
     ++updates;
   }
   EXPECT_EQ(updates, 61);
@@ -84,7 +84,7 @@ TEST_F(ClockTest, CarriesInTheUpdateThatCounts) {
                         Case{0, 12, 58, 0, 12, 59}}) {
     Set(c.h, c.m, c.s);
     g->treloj.milise = MilliSecs() - 1;
-    quillon::TemporizadorUpdate(*g);
+    quillon::TemporizadorUpdate(g->treloj);
     EXPECT_EQ(g->treloj.horas, c.eh) << c.h << ":" << c.m << ":" << c.s;
     EXPECT_EQ(g->treloj.minutos, c.em) << c.h << ":" << c.m << ":" << c.s;
     EXPECT_EQ(g->treloj.segundos, c.es) << c.h << ":" << c.m << ":" << c.s;

@@ -27,8 +27,8 @@ class IntroTest : public EffectsTest {
   // The start-up's part: the fixed star field, the intro's images, sound and channel.
   void Prepare() {
     LoadStars();
-    quillon::Testrellas::crear(*g);
-    quillon::Testrellas2::crear(*g);
+    quillon::Testrellas::crear(g->estrellasM);
+    quillon::Testrellas2::crear(g->estrellasM);
     for (auto* list : {&g->estrellasM.listaestrellas, &g->estrellasM.listaestrellas2}) {
       for (auto& s : Deref(*list)) start.push_back({s->posx, s->posy});
     }
@@ -37,7 +37,7 @@ class IntroTest : public EffectsTest {
   void Fresh() {
     pt::SetFrameHook(nullptr);
     pt::Reset({});
-    quillon::RegistrarArchivos();
+    quillon::RegisterFiles();
     g = std::make_unique<quillon::Quillon>();
     Graphics(640, 480, 0);
     start.clear();
@@ -49,7 +49,7 @@ class IntroTest : public EffectsTest {
       frames.push_back(pt::LastFrameDrawCalls());
       if (script) script(f);
     });
-    quillon::CargarIntro(*g);
+    quillon::CargarIntro(g->introgame, g->estrellasM);
     pt::SetFrameHook(nullptr);
   }
   const std::vector<pt::DrawCall>& Frame(int n) { return frames.at(n - 1); }

@@ -1,4 +1,4 @@
-// Star layers: the fixed fill, one star's step and wraps, and what a pass draws and leaves.
+// Star layers: one star's step and wraps, and what a pass draws and leaves.
 #include <vector>
 
 #include "effects_fixture.h"
@@ -15,8 +15,8 @@ class StarsTest : public EffectsTest {
   void SetUp() override {
     EffectsTest::SetUp();
     LoadStars();
-    Testrellas::crear(*g);
-    quillon::Testrellas2::crear(*g);
+    Testrellas::crear(g->estrellasM);
+    quillon::Testrellas2::crear(g->estrellasM);
   }
   std::vector<std::shared_ptr<Testrellas>> Layer(int n) {
     auto& list = n == 1 ? g->estrellasM.listaestrellas : g->estrellasM.listaestrellas2;
@@ -26,32 +26,7 @@ class StarsTest : public EffectsTest {
   }
 };
 
-TEST_F(StarsTest, FillIsTheSameFixedFieldOnEveryRun) {
-  auto l1 = Layer(1), l2 = Layer(2);
-  ASSERT_EQ(l1.size(), 101u);
-  ASSERT_EQ(l2.size(), 101u);
-  EXPECT_EQ(pt::RandomSteps(), 808);
-  struct Expect { float x, y; const std::shared_ptr<Testrellas>& s; };
-  for (const Expect& e : {Expect{268.15277f, 102.03030f, l1.front()},
-                          Expect{444.34222f, 71.693993f, l1[1]},
-                          Expect{388.3116f, 304.2423f, l1.back()},
-                          Expect{11.701596f, 386.01999f, l2.front()},
-                          Expect{487.3644f, 274.1685f, l2.back()}}) {
-    EXPECT_NEAR(e.s->posx, e.x, 1e-4);
-    EXPECT_NEAR(e.s->posy, e.y, 1e-4);
-  }
-  for (auto* layer : {&l1, &l2}) {
-    for (auto& s : *layer) {
-      EXPECT_EQ(s->img, g->estrellasM.estrella);
-      EXPECT_EQ(s->incrementox, 0.0f);
-      EXPECT_EQ(s->incrementoy, 0.0f);
-      EXPECT_GE(s->posx, 0.0f);
-      EXPECT_LT(s->posx, 640.0f);
-      EXPECT_GE(s->posy, 0.0f);
-      EXPECT_LT(s->posy, 480.0f);
-    }
-  }
-}
+// The fixed field itself is checked with the start-up, against a model of the generator.
 
 TEST(StarStep, StrictWrapsDropTheOvershoot) {
   struct Case { float x, y, dx, dy, ex, ey; };
@@ -69,8 +44,7 @@ TEST(StarStep, StrictWrapsDropTheOvershoot) {
       {0.5f, 0.5f, -1.0f, -1.0f, 640, 480},
   };
   for (const Case& c : cases) {
-    auto q = std::make_unique<quillon::Quillon>();
-    Testrellas s(*q);
+    Testrellas s{platform::Image{}};
     s.posx = c.x;
     s.posy = c.y;
     s.moverEStrellas(c.dx, c.dy);
@@ -79,20 +53,27 @@ TEST(StarStep, StrictWrapsDropTheOvershoot) {
   }
 }
 
-TEST(StarStep, StepsAreSinglePrecisionSums) {
-  auto q = std::make_unique<quillon::Quillon>();
-    Testrellas s(*q);
+// Stepped leftward from its place in the fixed field, the first star takes 179 steps to cross
+// the edge, lands on 640 itself and goes on from there; the other axis never moves.
+TEST(StarStep, ALongRunWrapsOnceAndCarriesNoOvershoot) {
+  Testrellas s{platform::Image{}};
   s.posx = 268.15277f;
-  for (int i = 0; i < 3; ++i) s.moverEStrellas(-1.5f, 0);
-  float expect = 268.15277f;
-  for (int i = 0; i < 3; ++i) expect = expect - 1.5f;
-  EXPECT_EQ(s.posx, expect);
+  s.posy = 102.0303f;
+  int steps = 0;
+  while (s.posx != 640.0f && steps < 1000) {
+    s.moverEStrellas(-1.5f, 0);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 179);
+  s.moverEStrellas(-1.5f, 0);
+  EXPECT_EQ(s.posx, 638.5f);
+  EXPECT_EQ(s.posy, 102.0303f);
 }
 
 // Both passes: layer 1 moved and drawn first, each star at its new place, at scale 0.4, additive,
 // with the alpha in force; one direction only; ALPHABLEND and scale 1 left, alpha untouched.
 TEST_F(StarsTest, PassesMoveAndDrawLayerOneThenLayerTwo) {
-  struct Pass { void (*run)(quillon::Quillon&); float d1x, d1y, d2x, d2y; };
+  struct Pass { void (*run)(quillon::EstrellasM&); float d1x, d1y, d2x, d2y; };
   for (const Pass& p : {Pass{quillon::EstrellasH, -1.5f, 0, -1.0f, 0},
                         Pass{quillon::EstrellasV, 0, -2.0f, 0, -1.0f}}) {
     auto l1 = Layer(1), l2 = Layer(2);
@@ -103,7 +84,7 @@ TEST_F(StarsTest, PassesMoveAndDrawLayerOneThenLayerTwo) {
     SetBlend(SOLIDBLEND);
     SetScale(3, 3);
     const std::size_t before = pt::CurrentDrawCalls().size();
-    p.run(*g);
+    p.run(g->estrellasM);
     auto calls = DrawnSince(before);
     ASSERT_EQ(calls.size(), 202u);
     for (std::size_t i = 0; i < 202; ++i) {
@@ -149,7 +130,7 @@ TEST_F(StarsTest, StarAtTheLeftEdgeLeavesInOneFrameAndSlidesInFromTheRight) {
   star->posx = 0.5f;
   std::vector<float> seen;
   for (int i = 0; i < 3; ++i) {
-    quillon::EstrellasH(*g);
+    quillon::EstrellasH(g->estrellasM);
     seen.push_back(star->posx);
   }
   EXPECT_EQ(seen, (std::vector<float>{640.0f, 638.5f, 637.0f}));

@@ -23,7 +23,7 @@ TEST_F(TrailTest, ParkIgnoresItsArgumentsAndFillsTheScales) {
   for (auto [x, y] : {std::pair{320.0f, 200.0f}, std::pair{0.0f, 0.0f}, std::pair{320.0f, 200.0f}}) {
     t().pposx.assign(20, 7);
     t().pposy.assign(20, 9);
-    quillon::IniciarNodosEnergia(*g, x, y);
+    quillon::IniciarNodosEnergia(g->testelaBola, x, y);
     for (int i = 0; i < 20; ++i) {
       EXPECT_EQ(t().pposx[i], -30);
       EXPECT_EQ(t().pposy[i], -30);
@@ -42,8 +42,8 @@ TEST_F(TrailTest, ParkIgnoresItsArgumentsAndFillsTheScales) {
 }
 
 TEST_F(TrailTest, UpdateShiftsNewestFirstAndTruncates) {
-  quillon::IniciarNodosEnergia(*g, 320, 200);
-  for (int k = 1; k <= 3; ++k) quillon::UpdateNodosEnergia(*g, 10.0f * k, 100.0f + k);
+  quillon::IniciarNodosEnergia(g->testelaBola, 320, 200);
+  for (int k = 1; k <= 3; ++k) quillon::UpdateNodosEnergia(g->testelaBola, 10.0f * k, 100.0f + k);
   EXPECT_EQ(t().pposx[0], 30);
   EXPECT_EQ(t().pposy[0], 103);
   EXPECT_EQ(t().pposx[2], 10);
@@ -51,27 +51,27 @@ TEST_F(TrailTest, UpdateShiftsNewestFirstAndTruncates) {
     EXPECT_EQ(t().pposx[i], -30);
     EXPECT_EQ(t().pposy[i], -30);
   }
-  for (int k = 4; k <= 21; ++k) quillon::UpdateNodosEnergia(*g, 10.0f * k, 100.0f + k);
+  for (int k = 4; k <= 21; ++k) quillon::UpdateNodosEnergia(g->testelaBola, 10.0f * k, 100.0f + k);
   EXPECT_EQ(t().pposx[0], 210);
   EXPECT_EQ(t().pposx[19], 20);  // p1 has dropped out
   EXPECT_EQ(t().pposy[19], 102);
 
-  quillon::UpdateNodosEnergia(*g, 312.9f, 252.5f);
+  quillon::UpdateNodosEnergia(g->testelaBola, 312.9f, 252.5f);
   EXPECT_EQ(t().pposx[0], 312);
   EXPECT_EQ(t().pposy[0], 252);
-  quillon::UpdateNodosEnergia(*g, -12.7f, -0.5f);
+  quillon::UpdateNodosEnergia(g->testelaBola, -12.7f, -0.5f);
   EXPECT_EQ(t().pposx[0], -12);
   EXPECT_EQ(t().pposy[0], 0);
 }
 
 TEST_F(TrailTest, DrawsTwentyNodesNewestFirstAtAlphaPointTwo) {
-  quillon::IniciarNodosEnergia(*g, 320, 200);
-  quillon::UpdateNodosEnergia(*g, 312, 252);  // a ball at (300, 240)
-  quillon::UpdateNodosEnergia(*g, 316, 248);
+  quillon::IniciarNodosEnergia(g->testelaBola, 320, 200);
+  quillon::UpdateNodosEnergia(g->testelaBola, 312, 252);  // a ball at (300, 240)
+  quillon::UpdateNodosEnergia(g->testelaBola, 316, 248);
   SetBlend(SOLIDBLEND);
   SetAlpha(0.6f);
   SetScale(2, 2);
-  quillon::RenderNodosEnergia(*g);
+  quillon::RenderNodosEnergia(g->testelaBola);
   auto calls = pt::CurrentDrawCalls();
   ASSERT_EQ(calls.size(), 20u);
   for (int i = 0; i < 20; ++i) {
@@ -99,7 +99,7 @@ TEST_F(TrailTest, DrawsTwentyNodesNewestFirstAtAlphaPointTwo) {
 
   // A frame without an update (a paused one) draws exactly the same.
   Flip(-1);
-  quillon::RenderNodosEnergia(*g);
+  quillon::RenderNodosEnergia(g->testelaBola);
   auto again = pt::CurrentDrawCalls();
   ASSERT_EQ(again.size(), 20u);
   for (int i = 0; i < 20; ++i) {

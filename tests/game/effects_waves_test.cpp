@@ -26,10 +26,7 @@ class WavesTest : public EffectsTest {
   }
 
   void Request(float x, float y, int colour) {
-    quillon::ActivarOnda(*g);
-    g->twaveF.PelotazoX = x;
-    g->twaveF.PelotazoY = y;
-    g->twaveF.PelotazoC = static_cast<float>(colour);
+    quillon::ActivarOnda(g->twaveF, x, y, colour);
   }
 
   // Runs `frames` match frames: `impact` (the ball's update) may request, then the emitter, the
@@ -40,12 +37,12 @@ class WavesTest : public EffectsTest {
       if (impact) impact(ms);
       auto& list = Deref(g->twaveF.ListaO);
       std::shared_ptr<LanzarOnda> last = list.Count() ? list.Last() : nullptr;
-      quillon::ChorroOndas(*g);
+      quillon::ChorroOndas(g->twaveF);
       if (list.Count() && list.Last() != last) {
         auto& w = *list.Last();
         spawns.push_back({ms, w.x, w.y, ImageName(w.imagen)});
       }
-      quillon::RenderOnda(*g);
+      quillon::RenderOnda(g->twaveF);
       Flip(-1);
     }
   }
@@ -135,7 +132,7 @@ TEST_F(WavesTest, ColourCodesPickTheirSheets) {
   struct Case { int code; const char* ring; const char* glow; };
   for (const Case& c : {Case{1, "ondaazul", "gondaazul"}, Case{2, "ondaroja", "gondaroja"},
                         Case{4, "ondamorada", "gondamorada"}}) {
-    LanzarOnda::crear(*g, 1, 2, c.code);
+    LanzarOnda::crear(g->twaveF, 1, 2, c.code);
     auto& w = *Deref(g->twaveF.ListaO).Last();
     EXPECT_EQ(ImageName(w.imagen), std::string("incbin::gfx2/") + c.ring + ".png");
     EXPECT_EQ(ImageName(w.glow), std::string("incbin::gfx2/") + c.glow + ".png");
@@ -143,21 +140,21 @@ TEST_F(WavesTest, ColourCodesPickTheirSheets) {
   }
   EXPECT_EQ(CountList(g->twaveF.ListaO), 3);
   // No sheets exist for another code: nothing is spawned for it.
-  for (int code : {0, 3, 5}) quillon::CrearOndaExpansiva(*g, 1, 2, code);
+  for (int code : {0, 3, 5}) quillon::CrearOndaExpansiva(g->twaveF, 1, 2, code);
   EXPECT_EQ(CountList(g->twaveF.ListaO), 3);
 }
 
 // One wave: 25 drawings, one cell per frame, ring, glow and two shines, additive, at scale 2.2
 // about the cell centre, with the alpha in force; removed after cell 24.
 TEST_F(WavesTest, WaveIsDrawnTwentyFiveTimesThenRemoved) {
-  quillon::CrearOndaExpansiva(*g, 123.5f, 45.25f, quillon::ColorOndaRoja);
+  quillon::CrearOndaExpansiva(g->twaveF, 123.5f, 45.25f, quillon::ColorOndaRoja);
   for (int cell = 0; cell < 25; ++cell) {
     ASSERT_EQ(CountList(g->twaveF.ListaO), 1);
     SetAlpha(0.75f);
     SetBlend(SOLIDBLEND);
     SetScale(3, 3);
     const std::size_t before = pt::CurrentDrawCalls().size();
-    quillon::RenderOnda(*g);
+    quillon::RenderOnda(g->twaveF);
     auto calls = DrawnSince(before);
     ASSERT_EQ(calls.size(), 4u);
     const char* names[] = {"incbin::gfx2/ondaroja.png", "incbin::gfx2/gondaroja.png",
@@ -187,7 +184,7 @@ TEST_F(WavesTest, WaveIsDrawnTwentyFiveTimesThenRemoved) {
   // With no live wave the pass draws nothing and leaves the state alone.
   SetBlend(SHADEBLEND);
   SetScale(0.5f, 2);
-  quillon::RenderOnda(*g);
+  quillon::RenderOnda(g->twaveF);
   EXPECT_TRUE(pt::CurrentDrawCalls().empty());
   EXPECT_EQ(GetBlend(), SHADEBLEND);
   float sx = 0, sy = 0;
@@ -197,11 +194,11 @@ TEST_F(WavesTest, WaveIsDrawnTwentyFiveTimesThenRemoved) {
 }
 
 TEST_F(WavesTest, LiveWavesAreDrawnOldestFirstAndEachRestoresTheState) {
-  quillon::CrearOndaExpansiva(*g, 10, 10, quillon::ColorOndaAzul);
-  quillon::RenderOnda(*g);
-  quillon::CrearOndaExpansiva(*g, 20, 20, quillon::ColorOndaMorada);
+  quillon::CrearOndaExpansiva(g->twaveF, 10, 10, quillon::ColorOndaAzul);
+  quillon::RenderOnda(g->twaveF);
+  quillon::CrearOndaExpansiva(g->twaveF, 20, 20, quillon::ColorOndaMorada);
   Flip(-1);
-  quillon::RenderOnda(*g);
+  quillon::RenderOnda(g->twaveF);
   auto calls = pt::CurrentDrawCalls();
   ASSERT_EQ(calls.size(), 8u);
   EXPECT_EQ(calls[0].image, "incbin::gfx2/ondaazul.png");

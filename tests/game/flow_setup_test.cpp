@@ -24,12 +24,7 @@ struct FlowUnit : ::testing::Test {
     pt::Reset({});
     Startup(*g);
     Graphics(640, 480, 0, 60, 0);
-    g->Mimenu = std::make_unique<Tmenu>();
-    g->Minivel = std::make_unique<Tminivel>();
-    g->raqueta1 = std::make_unique<TRaqueta1>(*g);
-    g->raqueta2 = std::make_unique<TRaqueta2>(*g);
-    g->pelota = std::make_unique<Tball>(*g);
-    g->continuar = std::make_unique<Tpausar>();
+    CreateObjects(*g);
   }
   void TearDown() override { EndGraphics(); }
 
@@ -51,7 +46,7 @@ TEST_F(FlowUnit, MatchSetUpResetsExactlyItsList) {
   Tball& b = *q.pelota;
   b.bx = 10, b.by = 20, b.sx = 7, b.sy = -3, b.incremento = 2;
   b.azarx = 0.5f, b.azary = 0.625f, b.ballframe = 7, b.timeframe = 123, b.dirframe = 1;
-  CrearOndaExpansiva(q, 100, 100, ColorOndaAzul);
+  CrearOndaExpansiva(q.twaveF, 100, 100, ColorOndaAzul);
   ASSERT_EQ(CountList(q.twaveF.ListaO), 1);
   q.testelaBola.pposx.assign(20, 77);
   q.testelaBola.pposy.assign(20, 88);

@@ -27,7 +27,7 @@ class MatchBall : public MatchFixture {
 
 TEST_F(MatchBall, CreationAndResetKeepWhatAMatchCarriesOver) {
   const int now = platform::MilliSecs();
-  quillon::Tball b(g());
+  quillon::Tball b(q->superpelota, q->gsuperpelota);
   EXPECT_EQ(b.bx, 300);
   EXPECT_EQ(b.by, 240);
   EXPECT_EQ(b.sx, -4);
@@ -52,7 +52,7 @@ TEST_F(MatchBall, CreationAndResetKeepWhatAMatchCarriesOver) {
   b.timeframe = 12345;
   b.dirframe = 1;
   flags() = {1, 1, 17};
-  b.iniciar(g());
+  b.iniciar();
   EXPECT_EQ(b.bx, 300);
   EXPECT_EQ(b.by, 240);
   EXPECT_EQ(b.sx, -4);
@@ -81,23 +81,23 @@ TEST_F(MatchBall, SpinStepsOncePerCallHoweverLateAndWraps) {
     ball().dirframe = c.dirframe;
     const int now = platform::MilliSecs();
     ball().timeframe = now - c.lateBy;
-    ball().spinAndMove(g());
+    ball().SpinAndMove();
     EXPECT_EQ(ball().ballframe, c.expected) << c.ballframe << " " << c.dirframe << " " << c.lateBy;
     EXPECT_EQ(ball().timeframe, c.lateBy > 0 ? platform::MilliSecs() + 25 : now);
   }
   // A cell out of range (never left by a step) is brought back whether or not the step is due.
   ball().timeframe = platform::MilliSecs() + 1000;
   ball().ballframe = 9;
-  ball().spinAndMove(g());
+  ball().SpinAndMove();
   EXPECT_EQ(ball().ballframe, 0);
   ball().ballframe = -1;
-  ball().spinAndMove(g());
+  ball().SpinAndMove();
   EXPECT_EQ(ball().ballframe, 7);
 }
 
 TEST_F(MatchBall, MotionAddsVelocityAndDriftRoundingOnce) {
   ball().timeframe = std::numeric_limits<int>::max();
-  ball().spinAndMove(g());
+  ball().SpinAndMove();
   EXPECT_EQ(ball().bx, 296);
   EXPECT_EQ(ball().by, 244);
 
@@ -106,7 +106,7 @@ TEST_F(MatchBall, MotionAddsVelocityAndDriftRoundingOnce) {
   Put(300, 300, -4.019999980926513671875f, 4.019999980926513671875f);
   ball().azarx = 0.7f;
   ball().azary = 0.2857142984867095947265625f;
-  ball().spinAndMove(g());
+  ball().SpinAndMove();
   EXPECT_EQ(ball().bx, 296.67999267578125f);
   EXPECT_EQ(ball().by, static_cast<float>(300.0 + (4.019999980926513671875 +
                                                    double(0.2857142984867095947265625f))));
@@ -137,9 +137,9 @@ TEST_F(MatchBall, ContactIsPixelExactAtTruncatedPositionsWithCellZero) {
     Put(c.bx, c.by, c.rightPaddle ? 4.0f : -4.0f, 4);
     const int before = Contacts();
     if (c.rightPaddle)
-      ball().rightPaddleBlock(g());
+      RightContact();
     else
-      ball().leftPaddleBlock(g());
+      LeftContact();
     EXPECT_EQ(Contacts() - before, c.contact ? 1 : 0) << c.what;
   }
 }
@@ -157,7 +157,7 @@ TEST_F(MatchBall, ContactUsesCellZeroWhateverCellIsShown) {
         Put(static_cast<float>(x), static_cast<float>(y), -4, 4);
         ball().ballframe = cell;
         const int before = Contacts();
-        ball().leftPaddleBlock(g());
+        LeftContact();
         EXPECT_EQ(Contacts() - before, with0) << "cell " << cell << " at " << x << "," << y;
         return;
       }
@@ -192,7 +192,7 @@ TEST_F(MatchBall, LeftZonesAroundThePaddlesMiddle) {
     flags() = {};
     Put(41, c.by, -4, c.sy);
     ball().incremento = 0;
-    ball().leftPaddleBlock(g());
+    LeftContact();
     EXPECT_EQ(ball().sy, c.expectedSy) << c.what << " by " << c.by;
     EXPECT_EQ(flags().horizontal, c.expectedHorizontal) << c.what << " by " << c.by;
     EXPECT_EQ(ball().sx, g4) << c.what;
@@ -202,7 +202,7 @@ TEST_F(MatchBall, LeftZonesAroundThePaddlesMiddle) {
 TEST_F(MatchBall, LeftResponseArithmeticToTheLastBit) {
   // First contact after a serve, upper zone (contact height y + 10).
   Put(41, 250, -4, 4);
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(ball().incremento, 0.0199999995529651641845703125f);
   EXPECT_EQ(ball().sx, 4.019999980926513671875f);
   EXPECT_EQ(ball().sy, -4.019999980926513671875f);
@@ -214,7 +214,7 @@ TEST_F(MatchBall, LeftResponseArithmeticToTheLastBit) {
   flags() = {};
   Put(41, 258, -4, 4);
   ball().incremento = 0;
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(ball().sx, 4.019999980926513671875f);
   EXPECT_EQ(ball().sy, 4.019999980926513671875f);
   EXPECT_EQ(flags().horizontal, 1);
@@ -222,7 +222,7 @@ TEST_F(MatchBall, LeftResponseArithmeticToTheLastBit) {
   // The flat return it armed: -4 to -6, reversed to 6, grown to 6.02; sy 3.3 grown.
   Put(41, 270, -4, -4);
   ball().incremento = 0;
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(ball().sx, 6.019999980926513671875f);
   EXPECT_EQ(ball().sy, 3.3199999332427978515625f);
   EXPECT_EQ(flags().horizontal, 0);
@@ -233,7 +233,7 @@ TEST_F(MatchBall, LeftResponseArithmeticToTheLastBit) {
   flags() = {1, 0, 10};
   Put(41, 270, -5.5f, -4);
   ball().incremento = 0.5f;
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(ball().incremento, 0.519999980926513671875f);
   EXPECT_EQ(ball().sx, 8.020000457763671875f);
   EXPECT_EQ(ball().sy, 3.8199999332427978515625f);
@@ -242,12 +242,12 @@ TEST_F(MatchBall, LeftResponseArithmeticToTheLastBit) {
   flags() = {0, 0, 10};
   Put(41, 250, -4, -4);
   ball().incremento = 4.99f;
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(ball().incremento, 5);
   EXPECT_EQ(ball().sy, -9);
   flags() = {1, 0, 10};
   Put(41, 270, -4, -4);
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(ball().incremento, 5);
   EXPECT_EQ(ball().sy, 8.30000019073486328125f);
 }
@@ -255,7 +255,7 @@ TEST_F(MatchBall, LeftResponseArithmeticToTheLastBit) {
 TEST_F(MatchBall, IncrementFirstReachesItsCapAtThe251stContact) {
   for (int i = 1; i <= 252; ++i) {
     Put(41, 250, -4, 4);
-    ball().leftPaddleBlock(g());
+    LeftContact();
     if (i == 250) {
       EXPECT_EQ(ball().incremento, 4.999996185302734375f);
     }
@@ -275,28 +275,36 @@ TEST_F(MatchBall, DriftIsTwoDrawsOverSevenXFirst) {
     SeedRnd(4321);
     if (rightPaddle) {
       Put(576, 250, 4, 4);
-      ball().rightPaddleBlock(g());
+      RightContact();
     } else {
       Put(41, 250, -4, 4);
-      ball().leftPaddleBlock(g());
+      LeftContact();
     }
     EXPECT_EQ(ball().azarx, static_cast<float>(first)) << rightPaddle;
     EXPECT_EQ(ball().azary, static_cast<float>(second)) << rightPaddle;
     EXPECT_EQ(pt::RandomSteps(), steps);  // nothing else draws
   }
-  // The smallest draw stores the smallest drift; the largest quotients store 1.
-  EXPECT_EQ(static_cast<float>(2.0 / 7), 0.2857142984867095947265625f);
-  EXPECT_EQ(static_cast<float>(std::nextafter(7.0, 0.0) / 7), 1.0f);
+  // Whatever the generator gives, a drift is one draw in [2, 7) over 7, stored as a float: from
+  // 2/7 up to 1 (the largest quotients round up to it), never outside.
+  for (int seed = 1; seed <= 300; ++seed) {
+    SeedRnd(seed * 7919);
+    Put(41, 250, -4, 4);
+    LeftContact();
+    for (float d : {ball().azarx, ball().azary}) {
+      EXPECT_GE(d, 0.2857142984867095947265625f) << seed;
+      EXPECT_LE(d, 1.0f) << seed;
+    }
+  }
 }
 
 TEST_F(MatchBall, ContactLastingTwoFramesRunsTheWholeResponseTwice) {
   // Moved from (28, 246) onto the paddle's face; the push-out and the motion keep it there.
   Put(28, 246, -4, 4);
   ball().timeframe = std::numeric_limits<int>::max();
-  ball().update(g());
+  UpdateBall();
   EXPECT_EQ(ball().sx, 4.019999980926513671875f);
   EXPECT_EQ(ball().bx, 28);
-  ball().update(g());
+  UpdateBall();
   EXPECT_EQ(Contacts(), 2);
   EXPECT_EQ(ball().incremento, 0.039999999105930328369140625f);
   EXPECT_EQ(ball().sx, -4.059999942779541015625f);
@@ -316,7 +324,7 @@ TEST_F(MatchBall, LeftFeedbackSoundSpinAndRedWave) {
   left().y = 40;
   Put(41, 52.700000762939453125f, -4, 4);
   ball().dirframe = -1;
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(ball().dirframe, 1);
   EXPECT_EQ(q->twaveF.lanzando, 1);
   EXPECT_EQ(q->twaveF.PelotazoX, 45);  // after the push-out
@@ -336,7 +344,7 @@ TEST_F(MatchBall, SteepBoostOnlyAtTheFourthContactFrame) {
     flags() = {0, 1, 3};
     Put(41, by, -4, 4);
     ball().incremento = 0;
-    ball().leftPaddleBlock(g());
+    LeftContact();
     EXPECT_EQ(ball().sy, by == 270 ? boosted : -boosted);
     EXPECT_EQ(flags().daleangulo, 0);
     EXPECT_EQ(flags().acambiar, 4);
@@ -345,7 +353,7 @@ TEST_F(MatchBall, SteepBoostOnlyAtTheFourthContactFrame) {
   flags() = {1, 0, 3};
   Put(41, 270, -5.5f, -4);
   ball().incremento = 0.5f;
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(ball().sy, 9.16800022125244140625f);
   EXPECT_EQ(flags().horizontal, 0);
   EXPECT_EQ(flags().daleangulo, 0);
@@ -356,7 +364,7 @@ TEST_F(MatchBall, SteepBoostOnlyAtTheFourthContactFrame) {
     flags() = {0, 1, count};
     Put(41, 270, -4, 4);
     ball().incremento = 0;
-    ball().leftPaddleBlock(g());
+    LeftContact();
     EXPECT_EQ(ball().sy, 4.019999980926513671875f) << count;
     EXPECT_EQ(flags().daleangulo, 1) << count;
     EXPECT_EQ(flags().acambiar, count + 1);
@@ -365,12 +373,12 @@ TEST_F(MatchBall, SteepBoostOnlyAtTheFourthContactFrame) {
   flags() = {0, 0, 3};
   Put(41, 258, -4, 4);
   ball().incremento = 0;
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(flags().horizontal, 1);
   EXPECT_EQ(flags().daleangulo, 0);
   Put(41, 270, -4, 4);
   ball().incremento = 0;
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(flags().daleangulo, 1);
   EXPECT_EQ(ball().sy, 3.3199999332427978515625f);
 }
@@ -395,7 +403,7 @@ TEST_F(MatchBall, RightZonesSplitAtTheMiddleRowWithBandAcrossIt) {
     flags() = {};
     Put(576, c.by, 4, static_cast<float>(c.sy));
     ball().incremento = 0;
-    ball().rightPaddleBlock(g());
+    RightContact();
     EXPECT_EQ(ball().sy, c.expectedSign * 4.019999980926513671875f) << c.what;
     EXPECT_EQ(flags().horizontal, c.expectedHorizontal) << c.what;
   }
@@ -418,12 +426,16 @@ TEST_F(MatchBall, WhatARightContactLeaves) {
       {false, 258, 4, 4, -v4, v4},    {false, 258, 4, -4, -v4, -v4},
       {true, 250, 4, 4, -s6, -v33},   {true, 266, 4, -4, -s6, v33},
       {true, 258, 4, -4, -s6, v33},   {true, 266, 5.5f, -4, -s75, v33},
+      // Either side of the split row 272 (contact at by + 14): 257 is still the upper zone,
+      // 259 already the lower.
+      {false, 257, 4, 4, -v4, -v4},   {false, 257, 4, -4, -v4, -v4},
+      {false, 259, 4, 4, -v4, v4},    {false, 259, 4, -4, -v4, v4},
   };
   for (const Case& c : cases) {
     flags() = {c.flat ? 1 : 0, 0, 10};
     Put(576, c.by, c.s, c.v);
     ball().incremento = 0;
-    ball().rightPaddleBlock(g());
+    RightContact();
     EXPECT_EQ(ball().incremento, i);
     EXPECT_EQ(ball().sx, c.sx) << c.flat << " " << c.by << " " << c.v;
     EXPECT_EQ(ball().sy, c.sy) << c.flat << " " << c.by << " " << c.v;
@@ -431,13 +443,12 @@ TEST_F(MatchBall, WhatARightContactLeaves) {
     EXPECT_EQ(flags().daleangulo, c.flat ? 1 : 0);
     EXPECT_EQ(flags().acambiar, 11);
   }
-  EXPECT_EQ(s75, static_cast<float>(7.5 + double(i)));
 }
 
 TEST_F(MatchBall, RightFeedbackSoundSpinAndPurpleWave) {
   Put(576.5f, 250.25f, 4, 4);
   ball().dirframe = 1;
-  ball().rightPaddleBlock(g());
+  RightContact();
   EXPECT_EQ(ball().bx, 572.5f);
   EXPECT_EQ(ball().dirframe, -1);
   EXPECT_EQ(q->twaveF.lanzando, 1);
@@ -456,18 +467,18 @@ TEST_F(MatchBall, RightFeedbackSoundSpinAndPurpleWave) {
 
 TEST_F(MatchBall, PlainRallyBoostsAtTheFourthContactOnTheRight) {
   Put(41, 258, -4, 4);  // 1: left, centre band
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(flags().horizontal, 1);
   Put(576, 250, 4, 4);  // 2: right, flat return arms the boost
-  ball().rightPaddleBlock(g());
+  RightContact();
   EXPECT_EQ(flags().daleangulo, 1);
   Put(41, 250, -4, -4);  // 3: left, no boost yet
-  ball().leftPaddleBlock(g());
+  LeftContact();
   EXPECT_EQ(flags().daleangulo, 1);
   const float before = -4;
   Put(576, 266, 4, before);  // 4: right, lower zone
   const float inc = ball().incremento;
-  ball().rightPaddleBlock(g());
+  RightContact();
   const float grown = static_cast<float>(4.0 + double(static_cast<float>(double(inc) + double(0.02f))));
   EXPECT_EQ(ball().sy, static_cast<float>(double(grown) * double(2.4f)));
   EXPECT_EQ(flags().daleangulo, 0);
@@ -493,7 +504,7 @@ TEST_F(MatchBall, WallsBounceStrictlyBeyondTheirLinesWhateverTheSign) {
     q->twaveF.PelotazoX = q->twaveF.PelotazoY = q->twaveF.PelotazoC = 0;
     const size_t mark = Plays().size();
     Put(200, c.by, 4, c.sy);
-    ball().wallsGoalsServe(g());
+    WallsGoalsServe();
     EXPECT_EQ(ball().by, c.by2) << c.by;
     EXPECT_EQ(ball().sy, c.sy2) << c.by;
     EXPECT_EQ(q->twaveF.lanzando, c.bounce ? 1 : 0);
@@ -515,7 +526,7 @@ TEST_F(MatchBall, BallLeftBeyondTheTopLineJittersBackInside) {
   ball().timeframe = std::numeric_limits<int>::max();
   const float expected[][2] = {{30.7f, 3.3f}, {38, -3.3f}, {38.7f, 3.3f}, {42, 3.3f}};
   for (const auto& e : expected) {
-    ball().update(g());
+    UpdateBall();
     EXPECT_FLOAT_EQ(ball().by, e[0]);
     EXPECT_EQ(ball().sy, e[1]);
   }
@@ -537,7 +548,7 @@ TEST_F(MatchBall, GoalsScoreOncePerExitAndServeAtOnce) {
     q->ScorePlayer1 = q->ScorePlayer2 = 0;
     Put(c.bx, 200, c.bx < 320 ? -6.5f : 6.5f, 3.3f);
     ball().incremento = 1.25f;
-    ball().wallsGoalsServe(g());
+    WallsGoalsServe();
     EXPECT_EQ(q->ScorePlayer1, c.p1) << c.bx;
     EXPECT_EQ(q->ScorePlayer2, c.p2) << c.bx;
     if (c.sx == 0) {
@@ -576,7 +587,7 @@ TEST_F(MatchBall, ServeReseedsFromTheClockBeforeItsDrawAndKeepsTheRest) {
     right().y = 300;
     q->twaveF.PelotazoX = 1;
     q->twaveF.lanzando = 0;
-    ball().wallsGoalsServe(g());
+    WallsGoalsServe();
     if (platform::MilliSecs() != now) continue;  // the clock moved under the serve: try again
     EXPECT_EQ(pt::RandomState(), expectedState);
     EXPECT_EQ(ball().sy, expectedDraw == 1 ? 4 : -4);
@@ -603,7 +614,7 @@ TEST_F(MatchBall, ServeReseedsFromTheClockBeforeItsDrawAndKeepsTheRest) {
 
 TEST_F(MatchBall, WallAndGoalInOneCallPlayBothAndServe) {
   Put(640.5f, 39, 6, -4);
-  ball().wallsGoalsServe(g());
+  WallsGoalsServe();
   EXPECT_EQ(q->ScorePlayer1, 1);
   EXPECT_EQ(ball().bx, 300);
   EXPECT_EQ(ball().by, 240);
@@ -620,7 +631,7 @@ TEST_F(MatchBall, PaddleContactAndWallInOneCallTheWallWaveWins) {
   left().y = 40;
   Put(45, 34, -4, 4);  // moves onto (41, 38): on the paddle's face and above the top wall
   ball().timeframe = std::numeric_limits<int>::max();
-  ball().update(g());
+  UpdateBall();
   EXPECT_EQ(ball().sy, 4.019999980926513671875f);  // turned up by the zone, down by the wall
   EXPECT_EQ(ball().by, 42);
   EXPECT_EQ(q->twaveF.PelotazoX, 57);
@@ -640,7 +651,7 @@ TEST_F(MatchBall, RenderDrawsTheShownCellAtTheRealPositionAndLeavesAlphaBlend) {
   ball().bx = 300.5f;
   ball().by = 240.25f;
   ball().ballframe = 6;
-  ball().render(g());
+  ball().render();
   const auto& calls = pt::CurrentDrawCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].image, platform::ImageName(q->superpelota));

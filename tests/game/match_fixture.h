@@ -25,25 +25,26 @@ class MatchFixture : public ::testing::Test {
 
   void SetUp() override {
     pt::Reset({});
-    quillon::RegistrarArchivos();
+    quillon::RegisterFiles();
     q = std::make_unique<quillon::Quillon>();
-    using platform::LoadAnimImage;
-    using platform::LoadImage;
-    using platform::LoadSound;
-    q->nraqueta1 = LoadImage("incbin::gfx2/raqueta1.png");
-    q->ggraqueta1 = LoadImage("incbin::gfx2/graqueta1.png");
-    q->nraqueta2 = LoadImage("incbin::gfx2/raqueta2.png");
-    q->ggraqueta2 = LoadImage("incbin::gfx2/graqueta2.png");
-    q->superpelota = LoadAnimImage("incbin::gfx2/superpelota.png", 25, 25, 0, 10);
-    q->gsuperpelota = LoadAnimImage("incbin::gfx2/gsuperpelota.png", 25, 25, 0, 10);
-    q->sonido.ping = LoadSound("incbin::sfx2/ping.wav", 0);
-    q->sonido.pong = LoadSound("incbin::sfx2/pong.wav", 0);
-    q->sonido.gol = LoadSound("incbin::sfx2/gol.wav", 0);
-    q->sonido.rebote = LoadSound("incbin::sfx2/rebote.wav", 0);
+    for (const char* file :
+         {"gfx2/raqueta1.png", "gfx2/graqueta1.png", "gfx2/raqueta2.png", "gfx2/graqueta2.png",
+          "gfx2/superpelota.png", "gfx2/gsuperpelota.png", "sfx2/ping.wav", "sfx2/pong.wav",
+          "sfx2/gol.wav", "sfx2/rebote.wav"})
+      quillon::LoadAsset(*q, file);
     ASSERT_TRUE(q->nraqueta1 && q->nraqueta2 && q->superpelota && q->gsuperpelota);
-    q->raqueta1 = std::make_unique<quillon::TRaqueta1>(*q);
-    q->raqueta2 = std::make_unique<quillon::TRaqueta2>(*q);
-    q->pelota = std::make_unique<quillon::Tball>(*q);
+    q->raqueta1 = std::make_unique<quillon::TRaqueta1>(quillon::Side::Left, q->nraqueta1, q->ggraqueta1);
+    q->raqueta2 = std::make_unique<quillon::TRaqueta2>(quillon::Side::Right, q->nraqueta2, q->ggraqueta2);
+    q->pelota = std::make_unique<quillon::Tball>(q->superpelota, q->gsuperpelota);
+  }
+
+  // The ball's sections over this match's paddles, flags, waves, sounds and scores.
+  void LeftContact() { ball().PaddleContact(left(), q->mdireccion, q->twaveF, q->sonido); }
+  void RightContact() { ball().PaddleContact(right(), q->mdireccion, q->twaveF, q->sonido); }
+  void WallsGoalsServe() { ball().WallsGoalsServe(q->twaveF, q->sonido, q->ScorePlayer1, q->ScorePlayer2); }
+  void UpdateBall() {
+    ball().update(left(), right(), q->mdireccion, q->twaveF, q->sonido, q->ScorePlayer1,
+                  q->ScorePlayer2);
   }
 
   // Sounds started since the fixture began, by name, with whether each took a fresh channel.

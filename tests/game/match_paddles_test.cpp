@@ -40,20 +40,20 @@ TEST_F(MatchPaddles, CreationAndReset) {
   EXPECT_EQ(left().glow, q->ggraqueta1);
   EXPECT_EQ(right().y, 240);
   EXPECT_EQ(right().x, 590);
-  EXPECT_EQ(right().img2, q->nraqueta2);
+  EXPECT_EQ(right().img, q->nraqueta2);
   EXPECT_EQ(right().glow, q->ggraqueta2);
   left().y = 52;
   left().x = 3;
   right().y = 373;
   right().x = 4;
-  left().iniciar(g());
-  right().iniciar(g());
+  left().iniciar();
+  right().iniciar();
   EXPECT_EQ(left().y, 240);
   EXPECT_EQ(left().x, 16);
   EXPECT_EQ(right().y, 240);
   EXPECT_EQ(right().x, 590);
   EXPECT_EQ(left().img, q->nraqueta1);
-  EXPECT_EQ(right().img2, q->nraqueta2);
+  EXPECT_EQ(right().img, q->nraqueta2);
 }
 
 TEST_F(MatchPaddles, KeysAndPortsOfOneAndTwoPlayers) {
@@ -95,8 +95,8 @@ TEST_F(MatchPaddles, KeysAndPortsOfOneAndTwoPlayers) {
     Hold(c.keys, c.axis0, c.axis1);
     left().y = 240;
     right().y = 240;
-    left().update(g());
-    right().update(g());
+    left().update(q->Nplayers, ball());
+    right().update(q->Nplayers, ball());
     EXPECT_EQ(left().y, 240 + c.leftDy) << c.what;
     EXPECT_EQ(right().y, 240 + c.rightDy) << c.what;
   }
@@ -114,7 +114,7 @@ TEST_F(MatchPaddles, AxisIsReadOnlyWhenTheKeyIsUp) {
     platform::JoyHit(1, 0);
     pt::SetJoystickButton(joy0, 1, true);
     platform::Flip(-1);
-    left().update(g());
+    left().update(q->Nplayers, ball());
     pt::SetJoystickButton(joy0, 1, false);
     platform::Flip(-1);
     EXPECT_EQ(platform::JoyHit(1, 0), keysHeld ? 0 : 1) << keysHeld;
@@ -125,28 +125,28 @@ TEST_F(MatchPaddles, ClampHoldsTheRange40To373) {
   q->Nplayers = 1;
   Hold({KEY_UP}, 0, 0);
   for (int frame = 1; frame <= 17; ++frame) {
-    left().update(g());
+    left().update(q->Nplayers, ball());
     if (frame == 16) {
       EXPECT_EQ(left().y, 48);
     }
   }
   EXPECT_EQ(left().y, 40);
-  left().update(g());
+  left().update(q->Nplayers, ball());
   EXPECT_EQ(left().y, 40);
 
   left().y = 240;
   Hold({KEY_DOWN}, 0, 0);
   for (int frame = 1; frame <= 12; ++frame) {
-    left().update(g());
+    left().update(q->Nplayers, ball());
     if (frame == 11) {
       EXPECT_EQ(left().y, 372);
     }
   }
   EXPECT_EQ(left().y, 373);
-  left().update(g());
+  left().update(q->Nplayers, ball());
   EXPECT_EQ(left().y, 373);
   Hold({KEY_UP}, 0, 0);
-  left().update(g());
+  left().update(q->Nplayers, ball());
   EXPECT_EQ(left().y, 361);
 
   // The clamp follows every update, the computer player's too.
@@ -154,7 +154,7 @@ TEST_F(MatchPaddles, ClampHoldsTheRange40To373) {
   ball().bx = 300;
   for (float y : {39.0f, 374.0f}) {
     right().y = y;
-    right().update(g());
+    right().update(q->Nplayers, ball());
     EXPECT_EQ(right().y, y < 40 ? 40 : 373);
   }
 }
@@ -182,14 +182,14 @@ TEST_F(MatchPaddles, ComputerPlayerFollowsTheBallsTopEdgePastX350) {
     ball().bx = c.bx;
     ball().by = c.by;
     right().y = c.y;
-    right().update(g());
+    right().update(q->Nplayers, ball());
     EXPECT_EQ(right().y, c.expected) << c.what;
   }
   // Resting after the step up: d is now 6.5.
   ball().bx = 400;
   ball().by = 239.5f;
   right().y = 233;
-  right().update(g());
+  right().update(q->Nplayers, ball());
   EXPECT_EQ(right().y, 233);
 }
 
@@ -198,10 +198,10 @@ TEST_F(MatchPaddles, RenderDrawsBodyThenGlowAndLeavesAlphaBlend) {
   platform::SetAlpha(0.7f);
   left().y = 52;
   right().y = 373;
-  left().render(g());
+  left().render();
   EXPECT_EQ(platform::GetBlend(), platform::ALPHABLEND);
   platform::SetBlend(platform::LIGHTBLEND);
-  right().render(g());
+  right().render();
   EXPECT_EQ(platform::GetBlend(), platform::ALPHABLEND);
   EXPECT_EQ(platform::GetAlpha(), 0.7f);
   float sx = 0, sy = 0;

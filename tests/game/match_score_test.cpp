@@ -46,7 +46,7 @@ TEST_F(MatchScore, DigitPositionsOnBothSides) {
     q->ScorePlayer2 = c.p2;
     platform::Cls();
     platform::SetBlend(platform::SOLIDBLEND);
-    quillon::DibujarPuntuacion(g());
+    quillon::DibujarPuntuacion(q->puntuacion, q->ScorePlayer1, q->ScorePlayer2);
     const auto& calls = pt::CurrentDrawCalls();
     const std::string text = std::to_string(c.p1) + std::to_string(c.p2);
     ASSERT_EQ(calls.size(), text.size()) << c.p1 << " " << c.p2;
@@ -71,8 +71,8 @@ TEST_F(MatchScore, UsesAndKeepsTheScaleAndAlphaInForce) {
   platform::SetAlpha(3);
   q->ScorePlayer1 = 3;
   q->ScorePlayer2 = 12;
-  quillon::Puntuacion1(g(), 3, 265);
-  quillon::Puntuacion2(g(), 12, 310);
+  quillon::Puntuacion1(q->puntuacion, 3, 265);
+  quillon::Puntuacion2(q->puntuacion, 12, 310);
   const auto& calls = pt::CurrentDrawCalls();
   ASSERT_EQ(calls.size(), 3u);
   for (const auto& c : calls) {

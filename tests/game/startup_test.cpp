@@ -61,87 +61,10 @@ std::int64_t PowMod(std::int64_t base, int exp, std::int64_t mod) {
 }
 
 // ------------------------------------------------------------------------------------------------
-// Every loaded variable of the game by name, so the catalogue's "loaded into" column is checked
-// against where the start-up really put each file.
-std::map<std::string, std::function<Image&(Quillon&)>> ImageVariables() {
-  return {
-      {"titulo", [](Quillon& g) -> Image& { return g.logotitulo.titulo; }},
-      {"oneplayer", [](Quillon& g) -> Image& { return g.logotitulo.oneplayer; }},
-      {"twoplayer", [](Quillon& g) -> Image& { return g.logotitulo.twoplayer; }},
-      {"forescape", [](Quillon& g) -> Image& { return g.logotitulo.forescape; }},
-      {"adios", [](Quillon& g) -> Image& { return g.logotitulo.adios; }},
-      {"cero", [](Quillon& g) -> Image& { return g.puntuacion.cero; }},
-      {"uno", [](Quillon& g) -> Image& { return g.puntuacion.uno; }},
-      {"dos", [](Quillon& g) -> Image& { return g.puntuacion.dos; }},
-      {"tres", [](Quillon& g) -> Image& { return g.puntuacion.tres; }},
-      {"cuatro", [](Quillon& g) -> Image& { return g.puntuacion.cuatro; }},
-      {"cinco", [](Quillon& g) -> Image& { return g.puntuacion.cinco; }},
-      {"seis", [](Quillon& g) -> Image& { return g.puntuacion.seis; }},
-      {"siete", [](Quillon& g) -> Image& { return g.puntuacion.siete; }},
-      {"ocho", [](Quillon& g) -> Image& { return g.puntuacion.ocho; }},
-      {"nueve", [](Quillon& g) -> Image& { return g.puntuacion.nueve; }},
-      {"estrella", [](Quillon& g) -> Image& { return g.estrellasM.estrella; }},
-      {"Omorada", [](Quillon& g) -> Image& { return g.twaveF.Omorada; }},
-      {"Oazul", [](Quillon& g) -> Image& { return g.twaveF.Oazul; }},
-      {"Oroja", [](Quillon& g) -> Image& { return g.twaveF.Oroja; }},
-      {"gOmorada", [](Quillon& g) -> Image& { return g.twaveF.gOmorada; }},
-      {"gOazul", [](Quillon& g) -> Image& { return g.twaveF.gOazul; }},
-      {"gOroja", [](Quillon& g) -> Image& { return g.twaveF.gOroja; }},
-      {"brillo", [](Quillon& g) -> Image& { return g.twaveF.brillo; }},
-      {"kivar", [](Quillon& g) -> Image& { return g.introgame.kivar; }},
-      {"lumosine", [](Quillon& g) -> Image& { return g.introgame.lumosine; }},
-      {"games", [](Quillon& g) -> Image& { return g.introgame.games; }},
-      {"ready", [](Quillon& g) -> Image& { return g.readyM.ready; }},
-      {"start", [](Quillon& g) -> Image& { return g.readyM.start; }},
-      {"glowm", [](Quillon& g) -> Image& { return g.readyM.glowm; }},
-      {"dospuntos", [](Quillon& g) -> Image& { return g.treloj.dospuntos; }},
-      {"energiaesfera", [](Quillon& g) -> Image& { return g.testelaBola.energiaesfera; }},
-      {"IplayerOFF", [](Quillon& g) -> Image& { return g.IplayerOFF; }},
-      {"IplayerON", [](Quillon& g) -> Image& { return g.IplayerON; }},
-      {"IIplayerOFF", [](Quillon& g) -> Image& { return g.IIplayerOFF; }},
-      {"IIplayerON", [](Quillon& g) -> Image& { return g.IIplayerON; }},
-      {"ExitOn", [](Quillon& g) -> Image& { return g.ExitOn; }},
-      {"ExitOff", [](Quillon& g) -> Image& { return g.ExitOff; }},
-      {"M7Off", [](Quillon& g) -> Image& { return g.M7Off; }},
-      {"M7On", [](Quillon& g) -> Image& { return g.M7On; }},
-      {"M15Off", [](Quillon& g) -> Image& { return g.M15Off; }},
-      {"M15On", [](Quillon& g) -> Image& { return g.M15On; }},
-      {"M21Off", [](Quillon& g) -> Image& { return g.M21Off; }},
-      {"M21On", [](Quillon& g) -> Image& { return g.M21On; }},
-      {"infoff", [](Quillon& g) -> Image& { return g.infoff; }},
-      {"infon", [](Quillon& g) -> Image& { return g.infon; }},
-      {"backoff", [](Quillon& g) -> Image& { return g.backoff; }},
-      {"backon", [](Quillon& g) -> Image& { return g.backon; }},
-      {"winner", [](Quillon& g) -> Image& { return g.winner; }},
-      {"seguirOn", [](Quillon& g) -> Image& { return g.seguirOn; }},
-      {"seguirOff", [](Quillon& g) -> Image& { return g.seguirOff; }},
-      {"ncampo", [](Quillon& g) -> Image& { return g.ncampo; }},
-      {"gcampo", [](Quillon& g) -> Image& { return g.gcampo; }},
-      {"nraqueta1", [](Quillon& g) -> Image& { return g.nraqueta1; }},
-      {"ggraqueta1", [](Quillon& g) -> Image& { return g.ggraqueta1; }},
-      {"nraqueta2", [](Quillon& g) -> Image& { return g.nraqueta2; }},
-      {"ggraqueta2", [](Quillon& g) -> Image& { return g.ggraqueta2; }},
-      {"superpelota", [](Quillon& g) -> Image& { return g.superpelota; }},
-      {"gsuperpelota", [](Quillon& g) -> Image& { return g.gsuperpelota; }},
-      {"ledcomputer", [](Quillon& g) -> Image& { return g.ledcomputer; }},
-      {"ledplayer1", [](Quillon& g) -> Image& { return g.ledplayer1; }},
-      {"ledplayer2", [](Quillon& g) -> Image& { return g.ledplayer2; }},
-      {"brantomex", [](Quillon& g) -> Image& { return g.brantomex; }},
-      {"kivarlumosine", [](Quillon& g) -> Image& { return g.kivarlumosine; }},
-  };
-}
-
-std::map<std::string, std::function<Sound&(Quillon&)>> SoundVariables() {
-  return {
-      {"ping", [](Quillon& g) -> Sound& { return g.sonido.ping; }},
-      {"pong", [](Quillon& g) -> Sound& { return g.sonido.pong; }},
-      {"menus", [](Quillon& g) -> Sound& { return g.sonido.menus; }},
-      {"gol", [](Quillon& g) -> Sound& { return g.sonido.gol; }},
-      {"enter", [](Quillon& g) -> Sound& { return g.sonido.enter; }},
-      {"rebote", [](Quillon& g) -> Sound& { return g.sonido.rebote; }},
-      {"neon", [](Quillon& g) -> Sound& { return g.introgame.neon; }},
-      {"beep", [](Quillon& g) -> Sound& { return g.readyM.beep; }},
-  };
+// The variable a row of the asset table fills, whichever kind it is.
+const void* Held(Quillon& g, const Asset& a) {
+  return a.kind == AssetKind::Sound ? static_cast<const void*>(a.sound(g).get())
+                                    : static_cast<const void*>(a.image(g).get());
 }
 
 // The files in the order the start-up loads them: source file by source file, each in declaration
@@ -262,13 +185,16 @@ void ExpectConstants(const Quillon& g) {
 TEST(Catalogue, ListsSeventyOneDistinctFilesWithTheirLoads) {
   std::set<std::string_view> files, variables;
   int images = 0, strips = 0, sounds = 0;
-  for (const CatalogueEntry& e : kCatalogue) {
+  for (const Asset& e : kAssets) {
     files.insert(e.file);
     variables.insert(e.variable);
     const bool wav = e.file.ends_with(".wav");
     const bool inSoundFolder = e.file.starts_with("sfx/") || e.file.starts_with("sfx2/");
     EXPECT_EQ(wav, e.kind == AssetKind::Sound) << e.file;
     EXPECT_EQ(inSoundFolder, wav) << e.file;
+    EXPECT_EQ(e.flags, wav ? 0 : -1) << e.file;
+    EXPECT_EQ(e.kind == AssetKind::Sound, e.sound != nullptr) << e.file;
+    EXPECT_EQ(e.kind == AssetKind::Sound, e.image == nullptr) << e.file;
     if (e.kind == AssetKind::Image) {
       ++images;
       EXPECT_EQ(e.cells, 1) << e.file;
@@ -281,22 +207,24 @@ TEST(Catalogue, ListsSeventyOneDistinctFilesWithTheirLoads) {
   EXPECT_EQ(images, 54);
   EXPECT_EQ(strips, 9);
   EXPECT_EQ(sounds, 8);
-  EXPECT_EQ(kCatalogue.front().file, "gfx2/titulo.png");
-  EXPECT_EQ(kCatalogue.back().file, "gfx2/kivarlumosinegames.png");
-
-  // Every load of the start-up names a catalogue file, once.
-  EXPECT_EQ(std::set<std::string>(kLoadOrder.begin(), kLoadOrder.end()).size(), 71u);
-  for (const std::string& f : kLoadOrder) EXPECT_TRUE(files.count(f)) << f;
+  // Registered from the title to the maker's banner; loaded in declaration order.
+  EXPECT_EQ(CatalogueOrder().front()->file, "gfx2/titulo.png");
+  EXPECT_EQ(CatalogueOrder()[1]->file, "gfx/for1player.png");
+  EXPECT_EQ(CatalogueOrder()[15]->file, "sfx2/ping.wav");
+  EXPECT_EQ(CatalogueOrder()[39]->file, "gfx/poneplayeroff.png");
+  EXPECT_EQ(CatalogueOrder().back()->file, "gfx2/kivarlumosinegames.png");
+  ASSERT_EQ(kLoadOrder.size(), kAssets.size());
+  for (std::size_t i = 0; i < kAssets.size(); ++i) EXPECT_EQ(kAssets[i].file, kLoadOrder[i]) << i;
 }
 
 TEST(Catalogue, EveryFileIsEmbedded) {
-  for (const CatalogueEntry& e : kCatalogue) EXPECT_NE(FindBuiltIn(e.file), nullptr) << e.file;
+  for (const Asset& e : kAssets) EXPECT_NE(FindBuiltIn(e.file), nullptr) << e.file;
 }
 
-TEST(RegistrarArchivos, RegistersEachCatalogueFileOverTheEmbeddedBytes) {
+TEST(RegisterFiles, RegistersEachCatalogueFileOverTheEmbeddedBytes) {
   pt::Reset({});
-  RegistrarArchivos();
-  for (const CatalogueEntry& e : kCatalogue) {
+  RegisterFiles();
+  for (const Asset& e : kAssets) {
     const platform::BuiltInFile* f = FindBuiltIn(e.file);
     if (!f) continue;  // reported by EveryFileIsEmbedded
     platform::Stream s;
@@ -308,7 +236,7 @@ TEST(RegistrarArchivos, RegistersEachCatalogueFileOverTheEmbeddedBytes) {
   }
   // Embedded files outside the catalogue stay out of the store.
   std::set<std::string_view> listed;
-  for (const CatalogueEntry& e : kCatalogue) listed.insert(e.file);
+  for (const Asset& e : kAssets) listed.insert(e.file);
   for (const auto& f : platform::BuiltInFiles()) {
     if (listed.count(f.name)) continue;
     platform::Stream s;
@@ -339,22 +267,18 @@ TEST_F(StartupTest, LoadsEveryFileOnceInDeclarationOrder) {
 
 TEST_F(StartupTest, EveryVariableHoldsItsCataloguePicture) {
   Startup(*g);
-  auto images = ImageVariables();
-  auto sounds = SoundVariables();
   std::set<const void*> distinct;
-  for (const CatalogueEntry& e : kCatalogue) {
+  for (const Asset& e : kAssets) {
     const std::string url = "incbin::" + std::string(e.file);
     const std::string var(e.variable);
     if (e.kind == AssetKind::Sound) {
-      ASSERT_TRUE(sounds.count(var)) << var;
-      const Sound& s = sounds[var](*g);
+      const Sound& s = e.sound(*g);
       ASSERT_TRUE(s) << var;
       EXPECT_EQ(platform::SoundName(s), url) << var;
       distinct.insert(s.get());
       continue;
     }
-    ASSERT_TRUE(images.count(var)) << var;
-    const Image& im = images[var](*g);
+    const Image& im = e.image(*g);
     ASSERT_TRUE(im) << var;
     EXPECT_EQ(platform::ImageName(im), url) << var;
     EXPECT_EQ(platform::ImageWidth(im), e.cellWidth) << var;
@@ -364,7 +288,13 @@ TEST_F(StartupTest, EveryVariableHoldsItsCataloguePicture) {
   }
   // One object per variable: ping and pong have the same bytes but are two sounds.
   EXPECT_EQ(distinct.size(), 71u);
-  EXPECT_EQ(images.size() + sounds.size(), 71u);
+  // The table's names are where the rows put their files.
+  EXPECT_EQ(kAssets.front().variable, "logotitulo.titulo");
+  EXPECT_EQ(kAssets.front().image(*g), g->logotitulo.titulo);
+  EXPECT_EQ(kAssets[15].variable, "sonido.ping");
+  EXPECT_EQ(kAssets[15].sound(*g), g->sonido.ping);
+  EXPECT_EQ(kAssets.back().variable, "kivarlumosine");
+  EXPECT_EQ(kAssets.back().image(*g), g->kivarlumosine);
   // The ball's centre is its half cell in integers.
   EXPECT_EQ(platform::ImageWidth(g->superpelota) / 2, 12);
   EXPECT_EQ(platform::ImageHeight(g->superpelota) / 2, 12);
@@ -423,7 +353,11 @@ TEST(StartupAudio, TheDeviceDriverIsStartedDuringTheStartup) {
   auto g = std::make_unique<Quillon>();
   Startup(*g);
   EXPECT_EQ(platform::AudioDriverName(), "FreeAudio");
-  for (auto& [name, get] : SoundVariables()) EXPECT_TRUE(get(*g)) << name;
+  for (const Asset& a : kAssets) {
+    if (a.kind == AssetKind::Sound) {
+      EXPECT_TRUE(a.sound(*g)) << a.variable;
+    }
+  }
   EXPECT_EQ(platform::ChannelPlaying(g->introgame.canal3), 0);
   EXPECT_FALSE(pt::DisplayOpen());
 }
@@ -435,7 +369,11 @@ TEST(StartupAudio, CompletesOnTheNullDriverWithEverySoundAndChannel) {
   auto g = std::make_unique<Quillon>();
   Startup(*g);
   EXPECT_EQ(platform::AudioDriverName(), "Null");
-  for (auto& [name, get] : SoundVariables()) EXPECT_TRUE(get(*g)) << name;
+  for (const Asset& a : kAssets) {
+    if (a.kind == AssetKind::Sound) {
+      EXPECT_TRUE(a.sound(*g)) << a.variable;
+    }
+  }
   const platform::Channel& c3 = g->introgame.canal3;
   ASSERT_TRUE(c3 && g->readyM.canal1 && g->readyM.canal2);
   EXPECT_NE(c3, g->readyM.canal1);
@@ -469,6 +407,10 @@ TEST_F(StartupTest, StarLayersComeFromTheGeneratorsInitialState) {
       EXPECT_EQ(star->incrementox, 0.0f);
       EXPECT_EQ(star->incrementoy, 0.0f);
       EXPECT_EQ(star->img, g->estrellasM.estrella);
+      EXPECT_GE(star->posx, 0.0f);
+      EXPECT_LT(star->posx, 640.0f);
+      EXPECT_GE(star->posy, 0.0f);
+      EXPECT_LT(star->posy, 480.0f);
       layer.emplace_back(star->posx, star->posy);
       minX = std::min(minX, star->posx), maxX = std::max(maxX, star->posx);
       minY = std::min(minY, star->posy), maxY = std::max(maxY, star->posy);
@@ -548,9 +490,8 @@ TEST_F(StartupTest, WithNoJoystickAtStartupNoneIsEverSeen) {
 
 TEST_F(StartupTest, AnUnregisteredStoreLeavesVariablesEmptyAndGoesOn) {
   // Without the registration every load gives nothing; the rest of the start-up still runs.
-  IniciarVariables(*g);
-  for (auto& [name, get] : ImageVariables()) EXPECT_FALSE(get(*g)) << name;
-  for (auto& [name, get] : SoundVariables()) EXPECT_FALSE(get(*g)) << name;
+  InitialiseVariables(*g);
+  for (const Asset& a : kAssets) EXPECT_EQ(Held(*g, a), nullptr) << a.variable;
   EXPECT_TRUE(g->introgame.canal3 && g->readyM.canal1 && g->readyM.canal2);
   ASSERT_TRUE(g->estrellasM.listaestrellas && g->estrellasM.listaestrellas2 && g->twaveF.ListaO);
   EXPECT_EQ(platform::CountList(g->estrellasM.listaestrellas), 101);

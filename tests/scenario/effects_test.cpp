@@ -158,12 +158,10 @@ void EffectsScenario::CheckIntroShowsTheLogoOverTheStars() {
   EXPECT_EQ(h->DrawCalls(2)[0].alpha, 0.0f);
   EXPECT_EQ(h->DrawCalls(21)[0].alpha, 0.95000017f);
 
-  // The first hold frame: the fixed field, one vertical step on.
+  // The first hold frame: the field the start-up made, one vertical step on.
   const auto& first = h->DrawCalls(22);
   ASSERT_EQ(first.size(), 208u);
   ASSERT_EQ(starts->size(), 202u);
-  EXPECT_NEAR((*starts)[0].first, 268.15277f, 1e-4);
-  EXPECT_NEAR((*starts)[0].second, 102.03030f, 1e-4);
   for (int i = 0; i < 202; ++i) {
     EXPECT_EQ(first[i].image, kStar);
     EXPECT_EQ(first[i].x, (*starts)[i].first);

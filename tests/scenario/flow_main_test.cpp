@@ -30,7 +30,7 @@ double StarsMoved(const std::vector<DrawCall>& before, const std::vector<DrawCal
 }
 
 TEST(FlowMain, ObjectsAreCreatedAfterTheIntroAndMenusWaitFromThere) {
-  GameHarness h;
+  GameHarness h({}, 0, /*render=*/true);  // it asks whether the display is open
   h.SkipIntro();
   bool displayInFirstFrame = false;
   h.InHook(1, [&] { displayInFirstFrame = pt::DisplayOpen(); });

@@ -2,6 +2,8 @@
 // abandon frame, the unlimited match and the winner screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "flow_common.h"
 
 namespace quillon {
@@ -182,6 +184,35 @@ TEST(FlowPause, BackAbandonsAfterOneMorePausedFrameWithTheClockAtZero) {
   EXPECT_EQ(Names(h.DrawCallsAtLoop(M(304))).front(), "gfx/poneplayeroff.png");
   EXPECT_EQ(h.AtLoop(M(305)).pausarjuego, 1);
   EXPECT_EQ(h.AtLoop(M(305)).abandono, 1);
+}
+
+// A burst requested just before a pause goes on spawning its waves under the pause menu.
+TEST(FlowPause, APendingBurstSpawnsItsWavesWhilePaused) {
+  GameHarness h;
+  h.SkipIntro();
+  StartMatchAt(h, 2);
+  int impact = 0;  // the frame of the first wave request
+  h.OnFrame([&](GameHarness& hh, int frame) {
+    if (impact == 0 && hh.game().twaveF.lanzando != 0) {
+      impact = frame;
+      pt::KeyEvent(KEY_ESCAPE, true);  // the pause opens in the next frame
+    } else if (impact != 0 && frame == impact + 1) {
+      pt::KeyEvent(KEY_ESCAPE, false);
+    }
+  });
+  h.StopWhen([&](GameHarness&, int frame) { return impact != 0 && frame >= impact + 30; });
+  h.maxFrames = 3000;
+  h.Run();
+  ASSERT_NE(impact, 0);
+  EXPECT_EQ(h.At(impact).pausarjuego, 0);
+  EXPECT_EQ(h.At(impact).ondas, 1);  // the first wave spawns in the impact frame
+  int most = 0;
+  for (int f = impact + 1; f <= impact + 30; ++f) {
+    ASSERT_EQ(h.At(f).pausarjuego, 1) << f;
+    most = std::max(most, h.At(f).ondas);
+  }
+  EXPECT_EQ(most, 3);
+  EXPECT_EQ(h.At(impact + 30).lanzando, 0);  // the burst ran out under the pause
 }
 
 TEST(FlowPause, ContinueResumesAndTheNextPauseOpensOnContinue) {

@@ -1,13 +1,6 @@
 #pragma once
-// Runs the whole game headless for a scenario test: the real start-up and main program on the
-// virtual 60 Hz clock, with a per-frame script, per-frame state snapshots and the draw calls of
-// every frame kept.
-//
-// Frame numbers: frame n is the n-th frame presented since the run began (the intro's frames
-// included), as the platform's frame hook counts them. The code that draws frame n runs between
-// Flip n-1 and Flip n; input queued from the hook of frame n is pumped by Flip n and seen from
-// frame n+1 on. "Loop frame" k is the k-th pass of the main loop (1 = the first main-menu frame);
-// LoopStart() is its absolute number once the run has reached it.
+// A scenario test's view of the runner (support/runner.h, where frame numbers are explained):
+// per-frame scripts, per-frame state snapshots and the draw calls of every frame kept.
 //
 //   quillon::testing::GameHarness h;
 //   h.SkipIntro();                                     // Space cuts the intro's hold short
@@ -25,9 +18,9 @@
 #include <vector>
 
 #include "game/flow/Quillon.h"
-#include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/runner.h"
 
 namespace quillon::testing {
 
@@ -100,32 +93,38 @@ class GameHarness {
   using Script = std::function<void(GameHarness&, int frame)>;
 
   // Resets the platform (virtual clock, offscreen video, recorder audio, draw-call recording)
-  // and attaches `joysticks` virtual joysticks, so the start-up's JoyCount finds them.
-  explicit GameHarness(const platform::testing::Config& config = {}, int joysticks = 0) {
-    platform::testing::Reset(config);
-    for (int i = 0; i < joysticks; ++i) joys_.push_back(platform::testing::AttachVirtualJoystick());
-    g_ = std::make_unique<Quillon>();
+  // and attaches `joysticks` virtual joysticks, so the start-up's JoyCount finds them. Nothing is
+  // rendered unless `render` says so: draw calls are recorded either way, and only a test that
+  // reads pixels or the display needs the GPU work (config.render is ignored).
+  explicit GameHarness(platform::testing::Config config = {}, int joysticks = 0,
+                       bool render = false)
+      : run_(WithRender(config, render), joysticks) {
+    run_.Observe([this](int frame) {
+      snaps_.push_back(TakeSnapshot(run_.game(), frame, LoopOf(frame)));
+      calls_.push_back(platform::testing::LastFrameDrawCalls());
+    });
+    run_.StopWhen([this](int frame) {
+      return (stopAt_ && frame >= stopAt_) || (stopAtLoop_ && LoopOf(frame) >= stopAtLoop_) ||
+             (stopWhen_ && stopWhen_(*this, frame)) || frame >= maxFrames;
+    });
   }
-  ~GameHarness() { platform::testing::SetFrameHook(nullptr); }
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
-  Quillon& game() { return *g_; }
+  Quillon& game() { return run_.game(); }
   // SDL device index of the i-th attached virtual joystick.
-  int joystick(int i) const { return joys_.at(i); }
+  int joystick(int i) const { return run_.joystick(i); }
 
   // ---- Script. Every function registered runs in the hook of every frame, in registration order
   // (a script may register more; they run from the same hook on).
-  void OnFrame(Script fn) { scripts_.push_back(std::move(fn)); }
-  // Runs fn in the hook of absolute frame n (its input is seen from frame n+1).
-  void InHook(int n, std::function<void()> fn) {
-    OnFrame([n, fn](GameHarness&, int frame) {
-      if (frame == n) fn();
-    });
+  void OnFrame(Script fn) {
+    run_.OnFrame([this, fn = std::move(fn)](int frame) { fn(*this, frame); });
   }
+  // Runs fn in the hook of absolute frame n (its input is seen from frame n+1).
+  void InHook(int n, std::function<void()> fn) { run_.SeenFrom({false, n + 1}, std::move(fn)); }
   // Key `code` goes down (or up) as seen from absolute frame n >= 2 on.
   void KeyAt(int n, int code, bool down) {
-    InHook(n - 1, [code, down] { platform::testing::KeyEvent(code, down); });
+    run_.SeenFrom({false, n}, [code, down] { platform::testing::KeyEvent(code, down); });
   }
   // A press seen in absolute frame n, released for frame n + 1.
   void TapAt(int n, int code) {
@@ -135,28 +134,22 @@ class GameHarness {
   // The same relative to the main loop; k >= 2 (loop frame 1's input must be queued during the
   // intro: use OnFrame or KeyAt for that).
   void KeyAtLoop(int k, int code, bool down) {
-    OnFrame([k, code, down](GameHarness& h, int frame) {
-      if (h.LoopOf(frame) == k - 1) platform::testing::KeyEvent(code, down);
-    });
+    run_.SeenFrom({true, k}, [code, down] { platform::testing::KeyEvent(code, down); });
   }
   void TapAtLoop(int k, int code) {
     KeyAtLoop(k, code, true);
     KeyAtLoop(k + 1, code, false);
   }
-  // Runs fn in the hook of loop frame k (its input is seen from loop frame k + 1).
-  void InHookAtLoop(int k, std::function<void()> fn) {
-    OnFrame([k, fn](GameHarness& h, int frame) {
-      if (h.LoopOf(frame) == k) fn();
-    });
-  }
+  // Runs fn in the hook of loop frame k >= 1 (its input is seen from loop frame k + 1).
+  void InHookAtLoop(int k, std::function<void()> fn) { run_.SeenFrom({true, k + 1}, std::move(fn)); }
   // Joystick button / axis state seen from loop frame k >= 2 on.
   void JoyButtonAtLoop(int k, int joy, int button, bool down) {
-    InHookAtLoop(k - 1, [this, joy, button, down] {
+    run_.SeenFrom({true, k}, [this, joy, button, down] {
       platform::testing::SetJoystickButton(joystick(joy), button, down);
     });
   }
   void JoyAxisAtLoop(int k, int joy, int axis, float value) {
-    InHookAtLoop(k - 1, [this, joy, axis, value] {
+    run_.SeenFrom({true, k}, [this, joy, axis, value] {
       platform::testing::SetJoystickAxis(joystick(joy), axis, value);
     });
   }
@@ -172,29 +165,17 @@ class GameHarness {
 
   // ---- Run: Startup, then MainProgram under the frame hook. Answers true when MainProgram
   // returned by itself, false when the script stopped it.
-  bool Run() {
-    platform::testing::SetFrameHook([this](int frame) { Hook(frame); });
-    bool ended = false;
-    try {
-      Startup(*g_);
-      MainProgram(*g_);
-      ended = true;
-      endMs_ = platform::MilliSecs();
-    } catch (const platform::testing::StopRun&) {
-    }
-    platform::testing::SetFrameHook(nullptr);
-    return ended;
-  }
+  bool Run() { return run_.Run(); }
 
   // ---- Results.
   // Absolute number of the first main-loop frame, 0 if the run never reached it.
-  int LoopStart() const { return loopStart_; }
+  int LoopStart() const { return run_.LoopStart(); }
   // Main-loop pass of absolute frame n (0 for the intro's frames).
-  int LoopOf(int n) const { return loopStart_ && n >= loopStart_ ? n - loopStart_ + 1 : 0; }
-  int AbsOfLoop(int k) const { return loopStart_ + k - 1; }
+  int LoopOf(int n) const { return run_.LoopOf(n); }
+  int AbsOfLoop(int k) const { return run_.AbsOfLoop(k); }
   int FramesRun() const { return static_cast<int>(snaps_.size()); }
   // MilliSecs() when MainProgram returned (after its exit wait).
-  int EndMs() const { return endMs_; }
+  int EndMs() const { return run_.EndMs(); }
 
   const std::vector<Snapshot>& Snapshots() const { return snaps_; }
   const Snapshot& At(int n) const { return snaps_.at(n - 1); }
@@ -215,30 +196,17 @@ class GameHarness {
   }
 
  private:
-  void Hook(int frame) {
-    if (!loopStart_ && g_->Mimenu) loopStart_ = frame;  // the objects exist from the first pass
-    snaps_.push_back(TakeSnapshot(*g_, frame, LoopOf(frame)));
-    calls_.push_back(platform::testing::LastFrameDrawCalls());
-    // A script may register more scripts: walk by index, on a copy of each.
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-      Script fn = scripts_[i];
-      fn(*this, frame);
-    }
-    if ((stopAt_ && frame >= stopAt_) || (stopAtLoop_ && LoopOf(frame) >= stopAtLoop_) ||
-        (stopWhen_ && stopWhen_(*this, frame)) || frame >= maxFrames)
-      throw platform::testing::StopRun{};
+  static platform::testing::Config WithRender(platform::testing::Config c, bool render) {
+    c.render = render;
+    return c;
   }
 
-  std::unique_ptr<Quillon> g_;
-  std::vector<int> joys_;
-  std::vector<Script> scripts_;
+  Runner run_;
   std::vector<Snapshot> snaps_;
   std::vector<std::vector<platform::testing::DrawCall>> calls_;
   std::function<bool(GameHarness&, int)> stopWhen_;
-  int loopStart_ = 0;
   int stopAt_ = 0;
   int stopAtLoop_ = 0;
-  int endMs_ = 0;
 };
 
 // Draw calls of one image name ("incbin::gfx2/campo.png") in a frame, in order.

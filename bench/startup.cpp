@@ -59,7 +59,7 @@ int StartupChild(const std::vector<std::string>&) {
 
 int DecodeChild() {
   const std::int64_t main = WallNs();
-  quillon::RegistrarArchivos();
+  quillon::RegisterFiles();
   int pictures = 0;
   const std::int64_t took = DecodeFloorNs(pictures, true);
   ReportNs("main", main);

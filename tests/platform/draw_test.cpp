@@ -1,8 +1,10 @@
 // Drawing on the offscreen OpenGL renderer, checked on the read-back pixels.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "fixtures.h"
 #include "platform/image.h"
@@ -307,18 +309,42 @@ TEST_F(DrawTest, NoDisplayEndsTheProgramWithAMessage) {
       ::testing::ExitedWithCode(1), "cannot open a 640 x 480 display");
 }
 
+// What the pacer promises on a real clock: frame k of a run goes out no earlier than k frame periods
+// after the first, whatever the load; and a frame that ran late by less than a frame is made up by
+// the frames after it, so the rate over a window stays 60 per second. A loaded machine only makes
+// frames later, so the first holds on every run and the second is judged on the best of three.
 TEST_F(DrawTest, FlipPacesARealClockToSixtyFramesPerSecond) {
   platform::testing::Config real;
   real.clock = platform::testing::Clock::Real;
   platform::testing::Reset(real);
-  platform::Graphics(640, 480, 0, 60, 0);
-  platform::Flip(-1);
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 30; ++i) platform::Flip(-1);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(ms, 30 * 1000 / 60 - 2);  // never faster than 60 per second
-  const int clock = platform::MilliSecs();
-  EXPECT_GE(clock, 30 * 1000 / 60 - 2);
+  constexpr int kFrames = 30;
+  constexpr double kPeriodMs = 1000.0 / 60;
+  // Frame 10 starts 30 ms after frame 9 was presented: late by 13 ms, less than a whole frame.
+  constexpr int kSleepMs = 30;
+  auto run = [&](bool lateFrame) {
+    platform::Graphics(640, 480, 0, 60, 0);  // pacing counts from a display's first frame
+    const auto start = std::chrono::steady_clock::now();  // the first frame goes out at once
+    platform::Flip(-1);
+    for (int i = 1; i <= kFrames; ++i) {
+      if (lateFrame && i == 10) std::this_thread::sleep_for(std::chrono::milliseconds(kSleepMs));
+      platform::Flip(-1);
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // 0.5 ms for the two clocks' rates and their reading.
+    EXPECT_GE(ms, kFrames * kPeriodMs - 0.5) << "frames went out faster than 60 per second";
+    return ms;
+  };
+  double onTime = 1e9, withLate = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    onTime = std::min(onTime, run(false));
+    withLate = std::min(withLate, run(true));
+  }
+  // Without making up, every frame after the late one would go out 13 ms later.
+  EXPECT_LT(withLate - onTime, (kSleepMs - kPeriodMs) / 2)
+      << "the frames after a late one did not make up for it (" << withLate << " ms against "
+      << onTime << " ms)";
+  EXPECT_GE(platform::MilliSecs(), 6 * kFrames * 1000 / 60 - 2);
 }
 
 }  // namespace

@@ -459,6 +459,7 @@ int main(int argc, char** argv) {
   } catch (const pt::StopRun&) {
   }
   pt::SetFrameHook(nullptr);
+  platform::Shutdown();
   std::cout.flush();
   return 0;
 }

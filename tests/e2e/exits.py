@@ -39,10 +39,13 @@ def one_run(s, way, n, out):
     s.key("space")  # skip the intro
     time.sleep(1.3)
     if way == "exit":
-        s.key("Right")
-        time.sleep(0.4)
-        s.key("Right")
-        time.sleep(0.4)
+        # The menu's cursor follows a held key, so each move is held for some frames: a tap
+        # can come and go between two frames.
+        for _ in range(2):
+            s.keydown("Right")
+            time.sleep(0.12)
+            s.keyup("Right")
+            time.sleep(0.3)
         s.key("space")
     else:
         s.key("space")  # one player
@@ -64,7 +67,12 @@ def one_run(s, way, n, out):
     except subprocess.TimeoutExpired:
         s.check(False, f"{way} {n} ends", "an end within 10 s", "still running")
         return
-    err = err.decode(errors="replace").strip()
+    # The disk driver announces itself on standard error; anything else there is a fault.
+    err = "\n".join(line for line in err.decode(errors="replace").splitlines()
+                     if not line.startswith(("CRITICAL: You are using the SDL disk",
+                                             "CRITICAL:  Writing to file"))).strip()
+    if "SDL_DISKAUDIOFILE" in env and os.path.exists(env["SDL_DISKAUDIOFILE"]):
+        os.remove(env["SDL_DISKAUDIOFILE"])
     s.check(game.returncode == 0 and lo <= took <= hi and not err,
             f"{way} {n} ({env['SDL_AUDIODRIVER']}) ends cleanly",
             f"status 0 within {lo}..{hi} s, quiet standard error",

@@ -4,7 +4,7 @@
 Each run plays on a real X screen (Xvfb + openbox, keys through xdotool) with SDL's dummy or disk
 audio driver, both of which mix on a thread of their own, and ends in one of three ways:
 
-- exit:   the intro skipped, Right twice to Exit, Space; the process ends after its 800 ms wait;
+- exit:   the intro skipped, Left to Exit, Space; the process ends after its 800 ms wait;
 - close:  a one-player match started, then the window manager closes the window (wmctrl);
 - sigterm: a one-player match started, then SIGTERM, which the game takes as a quit request.
 
@@ -24,7 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Failure, Session, missing_tools  # noqa: E402
 
 # Longest wait for the end after the last key, close or signal (the Exit path waits 800 ms).
-PROMPT = {"exit": (0.8, 4.0), "close": (0.0, 3.0), "sigterm": (0.0, 3.0)}
+# (xdotool returns a little after the key went out, hence 0.6 s for the 800 ms wait.)
+PROMPT = {"exit": (0.6, 4.0), "close": (0.0, 3.0), "sigterm": (0.0, 3.0)}
 
 
 def one_run(s, way, n, out):
@@ -39,13 +40,14 @@ def one_run(s, way, n, out):
     s.key("space")  # skip the intro
     time.sleep(1.3)
     if way == "exit":
-        # The menu's cursor follows a held key, so each move is held for some frames: a tap
-        # can come and go between two frames.
-        for _ in range(2):
-            s.keydown("Right")
-            time.sleep(0.12)
-            s.keyup("Right")
-            time.sleep(0.3)
+        # Left from the first option wraps round to Exit. The cursor follows a held key, so the
+        # move is held for some frames (a tap can come and go between two), once the menu takes
+        # moves.
+        time.sleep(0.7)
+        s.keydown("Left")
+        time.sleep(0.15)
+        s.keyup("Left")
+        time.sleep(0.4)
         s.key("space")
     else:
         s.key("space")  # one player

@@ -188,6 +188,7 @@ Samples Run(int warmup, int frames, bool finish, bool record, const std::string&
   p.beforeFlip = nullptr;
   p.afterFlip = nullptr;
   pt::SetFrameHook(nullptr);
+  platform::Shutdown();
   g.reset();
   pt::Reset({});
   return out;

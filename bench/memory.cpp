@@ -220,6 +220,7 @@ int MemoryChild() {
   for (std::size_t i = 0; i < atHighest.size() && i < 8; ++i) {
     Report("where_" + std::to_string(i), Fmt("%.1f", atHighest[i].first / 1024.0) + " " + atHighest[i].second);
   }
+  platform::Shutdown();
   return ended ? 0 : 1;
 }
 

@@ -33,7 +33,10 @@ int StartupChild(const std::vector<std::string>&) {
   } catch (const platform::testing::StopRun&) {
   }
   platform::testing::SetFrameHook(nullptr);
-  if (!firstFrame) return 1;
+  if (!firstFrame) {
+    platform::Shutdown();
+    return 1;
+  }
   ReportNs("startup_end", startupEnd);
   ReportNs("first_flip", P().firstFlipEnterNs);
   ReportNs("first_frame", firstFrame);
@@ -53,7 +56,7 @@ int StartupChild(const std::vector<std::string>&) {
   const std::int64_t graphics = P().graphicsNs;
   platform::Graphics(640, 480, 32, 60, 0);
   Report("graphics_again_ms", Ms(P().graphicsNs - graphics));
-  platform::EndGraphics();
+  platform::Shutdown();
   return 0;
 }
 

@@ -12,10 +12,11 @@ struct TSound {
   std::string name;
   bool loop = false;
   int lengthMs = 0;  // the recording's own length
-  // For the mixer: the recording converted once to the device's format (stereo floats at the
-  // device's rate), so it plays at its own pitch and length.
-  std::vector<float> frames;
-  int convertedFor = 0;  // the device the conversion was made for (0: none)
+  // For the mixer: the recording as it was read (16-bit, its own rate and channels), which the
+  // mixer reads at the device's rate, so it plays at its own pitch and length.
+  detail::WaveData wave;
+  std::size_t deviceFrames = 0;  // its length at the device's rate
+  int loadedFor = 0;             // the opening of the device it was measured for (0: none)
 };
 
 struct TChannel {
@@ -41,6 +42,11 @@ struct AudioState {
   int freshChannels = 0;
   std::vector<Channel> active;  // channels the mixer is playing; guarded by the device lock
   std::vector<testing::AudioEvent> log;
+  // Shutdown closes the device long before this; should a way out have missed it, the mixer
+  // thread still ends before the list it reads goes.
+  ~AudioState() {
+    if (device) SDL_CloseAudioDevice(device);
+  }
 };
 
 AudioState& A() {
@@ -48,6 +54,33 @@ AudioState& A() {
   return state;
 }
 
+// One output sample of a sound at device frame `frame`, channel `c` (0 left, 1 right). At the
+// recording's own rate that is the sample itself; at another it is resampled with 4-point Hermite
+// interpolation, ending with the recording's last sample (SDL's own stream converter drops the
+// last few milliseconds of a resampled sound).
+float SampleAt(const TSound& s, std::size_t frame, std::size_t c, int deviceRate) {
+  const detail::WaveData& w = s.wave;
+  const std::size_t ch = static_cast<std::size_t>(w.channels);
+  const std::size_t from = ch == 1 ? 0 : c;
+  if (w.rate == deviceRate) return static_cast<float>(w.samples[frame * ch + from]) / 32768.0f;
+  const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(w.frames()) - 1;
+  auto sample = [&](std::ptrdiff_t f) {
+    f = std::clamp<std::ptrdiff_t>(f, 0, last);
+    return static_cast<float>(w.samples[static_cast<std::size_t>(f) * ch + from]) / 32768.0f;
+  };
+  const double step = static_cast<double>(w.rate) / deviceRate;
+  const double pos = static_cast<double>(frame) * step;
+  const auto i1 = static_cast<std::ptrdiff_t>(pos);
+  const float t = static_cast<float>(pos - static_cast<double>(i1));
+  const float y0 = sample(i1 - 1), y1 = sample(i1), y2 = sample(i1 + 1), y3 = sample(i1 + 2);
+  const float c1 = 0.5f * (y2 - y0);
+  const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+  const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+  return ((c3 * t + c2) * t + c1) * t + y1;
+}
+
+// The device's callback, on SDL's audio thread with the device lock held: everything it reads
+// (the active list, the channels on it and their sounds) is changed only under that lock.
 void Mix(void*, Uint8* stream, int len) {
   AudioState& a = A();
   auto* out = reinterpret_cast<float*>(stream);
@@ -57,7 +90,7 @@ void Mix(void*, Uint8* stream, int len) {
   for (const Channel& ch : a.active) {
     if (!ch->playing || !ch->sound) continue;
     const TSound& s = *ch->sound;
-    const std::size_t total = s.frames.size() / 2;
+    const std::size_t total = s.deviceFrames;
     std::size_t done = 0;
     while (done < wanted && ch->playing) {
       if (ch->position >= total) {
@@ -69,9 +102,11 @@ void Mix(void*, Uint8* stream, int len) {
         }
       }
       const std::size_t n = std::min(wanted - done, total - ch->position);
-      const float* from = s.frames.data() + ch->position * 2;
       float* to = out + done * 2;
-      for (std::size_t i = 0; i < n * 2; ++i) to[i] += from[i];
+      for (std::size_t i = 0; i < n; ++i) {
+        to[i * 2] += SampleAt(s, ch->position + i, 0, a.deviceRate);
+        to[i * 2 + 1] += SampleAt(s, ch->position + i, 1, a.deviceRate);
+      }
       done += n;
       ch->position += n;
     }
@@ -122,38 +157,6 @@ void Log(const char* what, const std::string& sound, const TChannel& ch) {
                                         ch.id, ch.allocated});
 }
 
-// Resamples to the device rate with 4-point Hermite interpolation, keeping the recording's exact
-// length (SDL's own stream converter drops the last few milliseconds of a resampled sound).
-void Convert(const detail::WaveData& wave, TSound& sound) {
-  AudioState& a = A();
-  const std::size_t inFrames = static_cast<std::size_t>(wave.frames());
-  const std::size_t outFrames = static_cast<std::size_t>(
-      (static_cast<unsigned long long>(inFrames) * static_cast<unsigned>(a.deviceRate) +
-       static_cast<unsigned>(wave.rate) / 2) / static_cast<unsigned>(wave.rate));
-  sound.frames.assign(outFrames * 2, 0.0f);
-  const std::size_t ch = static_cast<std::size_t>(wave.channels);
-  auto sample = [&](std::ptrdiff_t frame, std::size_t c) {
-    frame = std::clamp<std::ptrdiff_t>(frame, 0, static_cast<std::ptrdiff_t>(inFrames) - 1);
-    return static_cast<float>(wave.samples[static_cast<std::size_t>(frame) * ch + c]) / 32768.0f;
-  };
-  const double step = static_cast<double>(wave.rate) / a.deviceRate;
-  for (std::size_t i = 0; i < outFrames; ++i) {
-    const double pos = static_cast<double>(i) * step;
-    const auto i1 = static_cast<std::ptrdiff_t>(pos);
-    const float t = static_cast<float>(pos - static_cast<double>(i1));
-    for (std::size_t c = 0; c < 2; ++c) {
-      const std::size_t from = ch == 1 ? 0 : c;
-      const float y0 = sample(i1 - 1, from), y1 = sample(i1, from), y2 = sample(i1 + 1, from),
-                  y3 = sample(i1 + 2, from);
-      const float c1 = 0.5f * (y2 - y0);
-      const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-      const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
-      sound.frames[i * 2 + c] = ((c3 * t + c2) * t + c1) * t + y1;
-    }
-  }
-  sound.convertedFor = a.deviceSerial;
-}
-
 bool RecorderPlaying(const TChannel& ch) {
   if (!ch.playing || !ch.sound) return false;
   return ch.sound->loop || detail::PeekMillis() - ch.startMs < ch.sound->lengthMs;
@@ -172,7 +175,15 @@ Sound LoadSound(const std::string& url, int flags) {
   sound->name = url;
   sound->loop = (flags & 1) != 0;
   sound->lengthMs = static_cast<int>(static_cast<long long>(wave.frames()) * 1000 / wave.rate);
-  if (driver == Driver::Mixer) Convert(wave, *sound);
+  if (driver == Driver::Mixer) {
+    // Kept as read: the mixer reads it at the device's rate as it plays.
+    const AudioState& a = A();
+    sound->deviceFrames = static_cast<std::size_t>(
+        (static_cast<unsigned long long>(wave.frames()) * static_cast<unsigned>(a.deviceRate) +
+         static_cast<unsigned>(wave.rate) / 2) / static_cast<unsigned>(wave.rate));
+    sound->loadedFor = a.deviceSerial;
+    sound->wave = std::move(wave);
+  }
   if (driver == Driver::Recorder) {
     A().log.push_back(testing::AudioEvent{detail::PeekMillis(), testing::FrameCount(), "load", url, 0, false});
   }
@@ -199,8 +210,8 @@ Channel PlaySound(const Sound& sound, const Channel& channel) {
   }
   Log("play", sound->name, *ch);
   if (driver == Driver::Mixer) {
-    // A sound converted for another opening of the device is not playable on this one.
-    const bool playable = sound->convertedFor == a.deviceSerial;
+    // A sound measured for another opening of the device is not playable on this one.
+    const bool playable = sound->loadedFor == a.deviceSerial;
     DeviceLock lock;
     ch->sound = sound;
     ch->position = 0;
@@ -266,9 +277,16 @@ void AudioHousekeeping() {
 
 int DeviceRate() { return A().device ? A().deviceRate : 0; }
 
-int ConvertedFrames(const Sound& sound) {
+void MixForTest(float* out, int frames) {
+  AudioState& a = A();
+  if (a.device) SDL_PauseAudioDevice(a.device, 1);
+  DeviceLock lock;
+  Mix(nullptr, reinterpret_cast<Uint8*>(out), frames * 2 * static_cast<int>(sizeof(float)));
+}
+
+int DeviceFrames(const Sound& sound) {
   const TSound& s = Deref(sound);
-  return s.convertedFor ? static_cast<int>(s.frames.size() / 2) : -1;
+  return s.loadedFor ? static_cast<int>(s.deviceFrames) : -1;
 }
 
 void ResetAudio() {

@@ -35,8 +35,8 @@ bool InitSubsystem(Uint32 flags) {
   Core& core = TheCore();
   if ((core.started & flags) == flags) return true;
   if (core.started == 0) {
-    // Our own pacing and event handling; SDL's signal handlers would turn Ctrl-C into a quit
-    // request, which ends the program cleanly anyway, so they may stay.
+    // SDL's own signal handlers stay: they turn SIGINT and SIGTERM into a quit request, which the
+    // next Flip answers through Shutdown with status 0, as a window close.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   }
   if (SDL_InitSubSystem(flags) != 0) return false;
@@ -47,21 +47,28 @@ bool InitSubsystem(Uint32 flags) {
 void ForgetSubsystem(Uint32 flags) { TheCore().started &= ~flags; }
 
 void QuitProgram() {
-  ResetAudio();
-  ResetDisplay();
-  ResetInput();
-  SDL_Quit();
+  Shutdown();
   std::exit(0);
 }
 
 }  // namespace detail
 
+void Shutdown() {
+  // Audio first: closing the device waits for the mixer thread to leave the callback and end, so
+  // nothing after this point can be read from another thread.
+  detail::ResetAudio();
+  detail::ResetInput();
+  detail::ResetDisplay();
+  SDL_Quit();
+  detail::TheCore().started = 0;
+}
+
 namespace testing {
 
 void Reset(const Config& config) {
   detail::ResetAudio();
-  detail::ResetDisplay();
   detail::ResetInput();
+  detail::ResetDisplay();
   detail::ResetDrawState();
   detail::ResetStore();
   detail::ResetRandom();

@@ -68,7 +68,7 @@ bool Recording() { return detail::CurrentConfig().recordDrawCalls; }
   std::fprintf(stderr, "Quillon: cannot open a %d x %d display (%s): %s\n", width, height, what,
                SDL_GetError());
   std::fflush(stderr);
-  SDL_Quit();
+  Shutdown();
   std::exit(1);
 }
 

@@ -9,6 +9,8 @@ void RuntimeError(const std::string& message) {
   std::fputs(message.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+  Shutdown();
+  // No destructors: the error may stand anywhere in the game's own code.
   std::_Exit(1);
 }
 

@@ -80,10 +80,13 @@ void PumpEvents();
 void ResetAudio();
 // Frees channels that have finished (called once a frame).
 void AudioHousekeeping();
-// For tests: the rate of the open device (0 without one), and a sound's length as converted for
-// the mixer, in device frames (-1 when it was not converted).
+// For tests: the rate of the open device (0 without one), and the length a sound plays for on
+// it, in device frames (-1 when it was not loaded for the mixer).
 int DeviceRate();
-int ConvertedFrames(const Sound& sound);
+int DeviceFrames(const Sound& sound);
+// For tests: stops the device's own calls of the mixer, then mixes `frames` stereo frames into
+// `out` as the device would have.
+void MixForTest(float* out, int frames);
 
 // Ends the program cleanly with status 0, as after a quit request.
 [[noreturn]] void QuitProgram();

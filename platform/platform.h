@@ -23,6 +23,13 @@ namespace platform {
 // RuntimeError("Attempt to access field or method of Null object").
 [[noreturn]] void NullObjectError();
 
+// Ends everything the platform opened, in this order: the audio device (its mixer thread has
+// ended when this returns), joysticks and game controllers, the renderer and window, SDL. Every
+// way out of the program passes here before any game or platform state is destroyed: the end of
+// the main program, a quit request (window close, SIGINT, SIGTERM), a run-time error, a display
+// that cannot open. Calling it again does nothing more.
+void Shutdown();
+
 // Dereferences a game object handle, stopping the program when it holds no object.
 template <class T>
 T& Deref(const std::shared_ptr<T>& p) {

@@ -264,6 +264,8 @@ int RunQuillon() {
   auto g = std::make_unique<Quillon>();
   Startup(*g);
   MainProgram(*g);
+  // The devices close (the sound thread ends) before the game's state goes.
+  Shutdown();
   return 0;
 }
 

@@ -11,75 +11,14 @@ usage: e2e.py QUILLON_BINARY OUTPUT_DIR
 """
 import array
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import time
 
-W, H = 640, 480
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import W, H, Failure, Session, bright, tools_status  # noqa: E402,F401
+
 RATE = 48000  # the mixer's device format: 48 kHz, stereo, 32-bit float
-
-
-class Failure(Exception):
-    pass
-
-
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise Failure("no free X display number")
-
-
-class Screen:
-    """A screenshot as rows of (r, g, b)."""
-
-    def __init__(self, path, env):
-        # Only the capture happens now; pixels are read after the run, so that looking at a
-        # screenshot never delays the next key.
-        subprocess.run(["import", "-window", "root", path], env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.path = path
-        self._raw = None
-
-    @property
-    def raw(self):
-        if self._raw is None:
-            raw = subprocess.run(["convert", self.path, "-depth", "8", "rgb:-"], check=True,
-                                 stdout=subprocess.PIPE).stdout
-            if len(raw) != W * H * 3:
-                raise Failure(f"{self.path}: expected a {W}x{H} screen, got {len(raw)} bytes")
-            self._raw = raw
-        return self._raw
-
-    def px(self, x, y):
-        i = (y * W + x) * 3
-        return self.raw[i], self.raw[i + 1], self.raw[i + 2]
-
-    def count(self, x0, y0, x1, y1, pred):
-        n = 0
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                if pred(*self.px(x, y)):
-                    n += 1
-        return n
-
-    def centroid(self, x0, y0, x1, y1, pred, skip=None):
-        sx = sy = n = 0
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                if skip and skip[0] <= x < skip[2] and skip[1] <= y < skip[3]:
-                    continue
-                if pred(*self.px(x, y)):
-                    sx += x
-                    sy += y
-                    n += 1
-        return (sx / n, sy / n, n) if n else (None, None, 0)
-
-
-def bright(r, g, b):
-    return max(r, g, b) >= 150
 
 
 def ball_red(r, g, b):
@@ -93,65 +32,7 @@ def paddle_green(r, g, b):
     return g >= 140 and r <= 150 and b <= 120
 
 
-class Run:
-    def __init__(self, binary, out):
-        self.binary = binary
-        self.out = out
-        self.procs = []
-        self.checks = []
-        self.t0 = None
-        self.marks = {}
-
-    def check(self, ok, what, expected, seen, shot=None):
-        line = f"{'ok  ' if ok else 'FAIL'} {what}: expected {expected}; saw {seen}"
-        if shot is not None:
-            line += f" [{shot.path}]"
-        print(line, flush=True)
-        self.checks.append(ok)
-
-    def start_x(self):
-        n = free_display()
-        self.env = dict(os.environ)
-        self.env.update({"DISPLAY": f":{n}"})
-        for k in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY"):
-            self.env.pop(k, None)
-        xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{W}x{H}x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(xvfb)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                break
-            time.sleep(0.05)
-        else:
-            raise Failure("Xvfb did not start")
-        wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        self.procs.append(wm)
-        time.sleep(0.7)
-
-    def key(self, *keys, mark=None):
-        if mark:
-            self.marks[mark] = time.monotonic() - self.t0
-        print(f"  {time.monotonic() - self.t0:6.2f} s: key {' '.join(keys)}", flush=True)
-        subprocess.run(["xdotool", "key", "--delay", "60", *keys], env=self.env, check=True)
-
-    def keydown(self, key):
-        subprocess.run(["xdotool", "keydown", key], env=self.env, check=True)
-
-    def keyup(self, key):
-        subprocess.run(["xdotool", "keyup", key], env=self.env, check=True)
-
-    def shot(self, name):
-        return Screen(os.path.join(self.out, name + ".png"), self.env)
-
-    def focus_game(self, pid):
-        # openbox focuses a new window; activate the game's own to be sure before the first key.
-        r = subprocess.run(["xdotool", "search", "--pid", str(pid)], env=self.env, timeout=5,
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        for win in r.stdout.split():
-            subprocess.run(["xdotool", "windowactivate", win], env=self.env, timeout=5,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
+class Run(Session):
     def play(self):
         """Drives the game; returns the captured audio file and the screenshots by name."""
         audio = os.path.join(self.out, "audio.raw")
@@ -160,16 +41,7 @@ class Run:
         env = dict(self.env)
         env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
         shots = {}
-        self.t0 = time.monotonic()
-        game = subprocess.Popen([self.binary], env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-        self.procs.append(game)
-        time.sleep(1.0)
-        self.focus_game(game.pid)
-        if game.poll() is not None:
-            raise Failure(f"the game ended during its intro, status {game.returncode}: "
-                          f"{game.stdout.read().decode(errors='replace')}"
-                          f"{game.stderr.read().decode(errors='replace')}")
+        game = self.start_game(env)
         shots["intro"] = self.shot("01-intro")
         time.sleep(0.5)
         self.key("space", mark="skip")
@@ -313,27 +185,15 @@ class Run:
             self.check(abs(gap - want) < 0.25, "the two menu sounds follow the two moves",
                        f"{want:.2f} s apart", f"{gap:.2f} s")
 
-    def close(self):
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(timeout=3)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-
 
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
     binary, out = sys.argv[1], sys.argv[2]
-    missing = [t for t in ("Xvfb", "openbox", "xdotool", "import", "convert") if shutil.which(t) is None]
-    if missing:
-        # In CI a missing tool is a failure, so that a run without it cannot pass unseen.
-        word = "FAIL" if os.environ.get("CI") else "SKIP"
-        print(f"{word} not installed: {', '.join(missing)} (tools/setup-debian test installs them)")
-        return 1 if os.environ.get("CI") else 77
+    status = tools_status()
+    if status is not None:
+        return status
     os.makedirs(out, exist_ok=True)
     run = Run(binary, out)
     try:

@@ -11,13 +11,12 @@
 usage: faults.py QUILLON_BINARY OUTPUT_DIR
 """
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import W, H, Failure, Run, bright  # noqa: E402
+from xsession import W, H, Failure, Session, bright, tools_status  # noqa: E402
 
 
 def no_display(run, binary):
@@ -38,18 +37,6 @@ def no_display(run, binary):
         run.check(p.returncode != 0, f"with {what} the status is non-zero", "non-zero", p.returncode)
         run.check("display" in err.lower(), f"with {what} standard error says so",
                   "a message naming the display", repr(err[:200]))
-
-
-def start_game(run, env):
-    game = subprocess.Popen([run.binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    run.procs.append(game)
-    run.t0 = time.monotonic()
-    time.sleep(1.0)
-    run.focus_game(game.pid)
-    if game.poll() is not None:
-        raise Failure(f"the game ended during its intro, status {game.returncode}: "
-                      f"{game.stderr.read().decode(errors='replace')}")
-    return game
 
 
 def to_match(run, prefix):
@@ -79,7 +66,7 @@ def changed(a, b):
 
 def no_audio(run):
     env = dict(run.env, SDL_AUDIODRIVER="no-such-driver")
-    game = start_game(run, env)
+    game = run.start_game(env)
     intro = run.shot("noaudio-intro")
     menu, t_match = to_match(run, "noaudio")
     time.sleep(max(0.0, t_match + 4.0 - time.monotonic()))  # play is released about 3.5 s in
@@ -118,7 +105,7 @@ def no_audio(run):
 
 def window_close(run):
     env = dict(run.env, SDL_AUDIODRIVER="dummy")
-    game = start_game(run, env)
+    game = run.start_game(env)
     _, t_match = to_match(run, "close")
     time.sleep(max(0.0, t_match + 4.5 - time.monotonic()))
     a = run.shot("close-in-play-a")
@@ -145,14 +132,11 @@ def main():
         print(__doc__)
         return 2
     binary, out = sys.argv[1], sys.argv[2]
-    missing = [t for t in ("Xvfb", "openbox", "xdotool", "wmctrl", "import", "convert") if shutil.which(t) is None]
-    if missing:
-        # In CI a missing tool is a failure, so that a run without it cannot pass unseen.
-        word = "FAIL" if os.environ.get("CI") else "SKIP"
-        print(f"{word} not installed: {', '.join(missing)} (tools/setup-debian test installs them)")
-        return 1 if os.environ.get("CI") else 77
+    status = tools_status("wmctrl")
+    if status is not None:
+        return status
     os.makedirs(out, exist_ok=True)
-    run = Run(binary, out)
+    run = Session(binary, out)
     try:
         run.start_x()
         no_display(run, binary)
@@ -163,11 +147,7 @@ def main():
                 print(f"FAIL {e}")
                 run.checks.append(False)
             finally:
-                for p in run.procs[2:]:
-                    if p.poll() is None:
-                        p.kill()
-                        p.wait()
-                del run.procs[2:]
+                run.end_games()
     except Failure as e:
         print(f"FAIL {e}")
         run.checks.append(False)

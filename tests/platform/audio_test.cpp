@@ -3,9 +3,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "fixtures.h"
+#include "platform/builtin_assets.h"
 #include "platform/internal.h"
 
 namespace {
@@ -304,14 +306,14 @@ TEST_F(DeviceAudioTest, MixerStartsWithTheFirstAudioOperation) {
   EXPECT_GT(platform::detail::DeviceRate(), 0);
 }
 
-TEST_F(DeviceAudioTest, EachSoundIsConvertedOnceToTheDeviceRate) {
+TEST_F(DeviceAudioTest, EachSoundPlaysForItsOwnLengthAtTheDeviceRate) {
   const Sound a = Load("sfx/a.wav", fixtures::ToneWav(44100, 44100));
   const Sound b = Load("sfx/b.wav", fixtures::ToneWav(48000, 12672, 2));
   const Sound c = Load("sfx/c.wav", fixtures::ToneWav(11025, 1103));
   const int rate = platform::detail::DeviceRate();
-  EXPECT_NEAR(platform::detail::ConvertedFrames(a), rate * 1.0, rate * 0.002);
-  EXPECT_NEAR(platform::detail::ConvertedFrames(b), rate * 0.264, rate * 0.002);
-  EXPECT_NEAR(platform::detail::ConvertedFrames(c), rate * 0.1, rate * 0.002);
+  EXPECT_NEAR(platform::detail::DeviceFrames(a), rate * 1.0, rate * 0.002);
+  EXPECT_NEAR(platform::detail::DeviceFrames(b), rate * 0.264, rate * 0.002);
+  EXPECT_NEAR(platform::detail::DeviceFrames(c), rate * 0.1, rate * 0.002);
 }
 
 TEST_F(DeviceAudioTest, ChannelsPlayToTheEndOfTheirSound) {
@@ -344,6 +346,76 @@ TEST_F(DeviceAudioTest, FreshChannelFreesItselfWhenDone) {
   for (int i = 0; i < 200; ++i) plays.push_back(platform::PlaySound(s));
   for (const Channel& ch : plays) EXPECT_TRUE(ch);
   EXPECT_EQ(platform::ChannelPlaying(plays.back()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// 64-bit FNV-1a over the bits of the floats.
+std::uint64_t Fnv(const std::vector<float>& v) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (float f : v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xff)) * 1099511628211ull;
+  }
+  return h;
+}
+
+class MixerOutputTest : public fixtures::PlatformTest {
+  platform::testing::Config Config() override {
+    platform::testing::Config c;
+    c.audio = platform::testing::Audio::Device;
+    return c;
+  }
+
+ protected:
+  Sound LoadBuiltIn(const std::string& name) {
+    for (const platform::BuiltInFile& f : platform::BuiltInFiles()) {
+      if (f.name == name) {
+        platform::IncbinRegister(f.name, f.data, f.size);
+        return platform::LoadSound("incbin::" + name);
+      }
+    }
+    return nullptr;
+  }
+  static std::vector<float> Pull(int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+    platform::detail::MixForTest(out.data(), frames);
+    return out;
+  }
+};
+
+// The mixer's exact output for each of the game's sounds, alone from its start to past its end,
+// and for all of them at once (summed and clipped), on a 48 kHz device. The sounds come at 44.1
+// and 48 kHz, mono and stereo; a change in how a sound is read or mixed shows here.
+TEST_F(MixerOutputTest, EveryGameSoundMixesToTheSameSamples) {
+  platform::AllocChannel();
+  ASSERT_EQ(platform::detail::DeviceRate(), 48000) << "SDL_AUDIODRIVER=dummy opens at 48 kHz";
+  const struct {
+    const char* file;
+    std::uint64_t hash;
+  } sounds[] = {
+      {"sfx/enter.wav", 0x4afb5c9b17272b47ull},   {"sfx/menu.wav", 0x94a024eb399665a3ull},
+      {"sfx2/bonus3.wav", 0xb7dae757d66db31aull}, {"sfx2/gol.wav", 0x7d8a354047806457ull},
+      {"sfx2/neon.wav", 0x1c7a72a7adf235d5ull},   {"sfx2/ping.wav", 0xe3903d2a2deff333ull},
+      {"sfx2/pong.wav", 0xe3903d2a2deff333ull},   {"sfx2/rebote.wav", 0x1df997c08125e3c7ull},
+  };
+  std::vector<Sound> all;
+  for (const auto& s : sounds) {
+    const Sound sound = LoadBuiltIn(s.file);
+    ASSERT_TRUE(sound) << s.file;
+    all.push_back(sound);
+    const Channel ch = platform::PlaySound(sound);
+    const std::vector<float> out = Pull(platform::detail::DeviceFrames(sound) + 512);
+    EXPECT_EQ(platform::ChannelPlaying(ch), 0) << s.file;
+    EXPECT_EQ(Fnv(out), s.hash) << s.file;
+    platform::Flip(-1);  // lets the finished channel go
+  }
+  for (const Sound& s : all) platform::PlaySound(s);
+  const std::vector<float> mixed = Pull(48000 * 2);
+  EXPECT_EQ(Fnv(mixed), 0xe8259119caf8a9bbull);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drawing on the offscreen OpenGL renderer, checked on the read-back pixels.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -335,6 +336,10 @@ TEST_F(DrawTest, NoDisplayEndsTheProgramWithAMessage) {
       ::testing::ExitedWithCode(1), "cannot open a 640 x 480 display");
 }
 
+// What the pacer promises on a real clock: frame k of a run goes out no earlier than k frame periods
+// after the first, whatever the load; and a frame that ran late by less than a frame is made up by
+// the frames after it, so the rate over a window stays 60 per second. A loaded machine only makes
+// frames later, so the first holds on every run and the second is judged on the best of three.
 TEST_F(DrawTest, FlipPacesARealClockToSixtyFramesPerSecond) {
   platform::testing::Config real;
   real.clock = platform::testing::Clock::Real;

@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
     else
       std::cout << "{\"end\":true,\"ms\":" << platform::MilliSecs() << "}\n";
   }
+  platform::Shutdown();
   std::cout.flush();
   return 0;
 }

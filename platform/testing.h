@@ -27,7 +27,7 @@ struct Config {
   // answers "Recorder".
   // Null: the silent driver, as when no device opens.
   Audio audio = Audio::Recorder;
-  // Record each frame's draw calls (FrameDrawCalls) and keep its pixels readable (ReadPixels).
+  // Record each frame's draw calls (LastFrameDrawCalls) and keep its pixels readable (ReadPixels).
   bool recordDrawCalls = true;
   // false: no window, renderer or textures (no GPU work), for long runs. Draw calls are still
   // checked and recorded, and Flip still counts frames, moves the clock, runs the frame hook and

@@ -60,7 +60,8 @@ void MatchLengthScreen(Quillon& g) {
   dibujartitulo(g.logotitulo);
 }
 
-// Drawn over a paused match, which keeps running its waves, cards and clock underneath.
+// Drawn over a paused match, whose waves and READY / START cards still run underneath; its clock
+// stands still.
 void PauseMenu(Quillon& g) {
   Tpausar& m = Deref(g.continuar);
   m.Update(g.sonido.menus);

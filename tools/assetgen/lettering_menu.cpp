@@ -96,8 +96,8 @@ Shape Union(const std::vector<Shape>& glyphs) {
 
 Shape Ring(Vec c, double r) { return Circle(c, r, 96); }
 
-// Places a line of text (font units) with its capital line at `top`, `capHeight` tall, centred
-// on column `cx`; `scale` pixels per font unit.
+// Places a line of text (font units) with its capital line at `top`, centred on column `cx`;
+// `scale` pixels per font unit.
 Shape PlaceLine(const std::u32string& text, double cx, double top, double scale) {
   const Shape s = Union(LayoutLine(Sans(), text));
   const Box b = Bounds(s);

@@ -52,7 +52,7 @@ void MatchLengthScreen(Quillon& g) {
       case OpcionNivelSiete: g.seleccion = SeleccionJuego, g.Tantos = 7; break;
       case OpcionNivelQuince: g.seleccion = SeleccionJuego, g.Tantos = 15; break;
       case OpcionNivelVeintiuno: g.seleccion = SeleccionJuego, g.Tantos = 21; break;
-      case OpcionNivelInfinito: g.seleccion = SeleccionJuego, g.Tantos = UnlimitedTarget; break;
+      case OpcionNivelInfinito: g.seleccion = SeleccionJuego, g.Tantos = kUnlimitedTarget; break;
       case OpcionNivelVolver: g.seleccion = SeleccionMenuPrincipal; break;
       default: break;
     }
@@ -205,9 +205,9 @@ void iniciarJuego(Quillon& g) {
   menu.opcion = 1;
   nivel.opcion = 1;
   pausar.opcion = 1;
-  menu.pausa = MilliSecs() + MenuDelayAtSetUp;
-  nivel.pausa = MilliSecs() + MenuDelayAtSetUp;
-  pausar.pausa = MilliSecs() + MenuDelayAtSetUp;
+  menu.pausa = MilliSecs() + kMenuDelayAtSetUp;
+  nivel.pausa = MilliSecs() + kMenuDelayAtSetUp;
+  pausar.pausa = MilliSecs() + kMenuDelayAtSetUp;
   g.abandono = 0;
   Deref(g.raqueta1).iniciar();
   Deref(g.raqueta2).iniciar();

@@ -27,7 +27,7 @@ constexpr int SeleccionJuego = 3;
 constexpr int SeleccionGanador = 4;
 
 // The target of an unlimited match: scores start at 0 and only grow, so none ever equals it.
-constexpr int UnlimitedTarget = -1;
+constexpr int kUnlimitedTarget = -1;
 
 struct Quillon {
   // Each module's state, in the order the start-up fills it.

@@ -7,14 +7,14 @@ namespace quillon {
 using namespace platform;
 
 OptionMenu::OptionMenu(std::vector<MenuOption> options)
-    : pausa(MilliSecs() + MenuDelayAtCreation), options(std::move(options)) {}
+    : pausa(MilliSecs() + kMenuDelayAtCreation), options(std::move(options)) {}
 
 void OptionMenu::Update(const Sound& menus) {
   const int count = static_cast<int>(options.size());
   // The key is asked first; the axis (which also samples the joystick port) only when it is up.
   if (KeyDown(KEY_RIGHT) || JoyX(0) == 1.0f) {
     if (pausa < MilliSecs()) {
-      pausa = MilliSecs() + MenuRepeat;
+      pausa = MilliSecs() + kMenuRepeat;
       opcion += 1;
       PlaySound(menus);
     }
@@ -24,7 +24,7 @@ void OptionMenu::Update(const Sound& menus) {
   // options every move, either way, lands on the other one.
   if (KeyDown(KEY_LEFT) || JoyX(0) == -1.0f) {
     if (pausa < MilliSecs()) {
-      pausa = MilliSecs() + MenuRepeat;
+      pausa = MilliSecs() + kMenuRepeat;
       opcion -= 1;
       PlaySound(menus);
     }

@@ -27,9 +27,9 @@ constexpr int OpcionPausaContinuar = 2;
 
 // Milliseconds a held direction waits: after the menus are created, after a match set-up, after a
 // move.
-constexpr int MenuDelayAtCreation = 200;
-constexpr int MenuDelayAtSetUp = 160;
-constexpr int MenuRepeat = 250;
+constexpr int kMenuDelayAtCreation = 200;
+constexpr int kMenuDelayAtSetUp = 160;
+constexpr int kMenuRepeat = 250;
 
 // One option, numbered by its place in the table from 1.
 struct MenuOption {
@@ -45,7 +45,7 @@ struct OptionMenu {
   int pausa = 0;
   std::vector<MenuOption> options;
 
-  explicit OptionMenu(std::vector<MenuOption> options);  // the first move waits MenuDelayAtCreation
+  explicit OptionMenu(std::vector<MenuOption> options);  // the first move waits kMenuDelayAtCreation
   // Right (or joystick 0's x axis at exactly +1) moves up, Left (or the axis at exactly -1) moves
   // down, both wrapping; a move needs the clock strictly past `pausa` and plays `menus` on a
   // fresh channel.

@@ -37,7 +37,7 @@ struct Asset {
   Asset{file, n, AssetKind::Sound, 0, 0, 0, 0, #var, nullptr,               \
         [](Quillon& g) -> platform::Sound& { return g.var; }}
 
-inline constexpr std::array<Asset, 71> kAssets = {{
+inline constexpr auto kAssets = std::to_array<Asset>({
     // logotitulo
     QUILLON_IMAGE("gfx2/titulo.png", 1, logotitulo.titulo, 320, 240),
     QUILLON_IMAGE("gfx/for1player.png", 2, logotitulo.oneplayer, 640, 64),
@@ -119,7 +119,7 @@ inline constexpr std::array<Asset, 71> kAssets = {{
     QUILLON_IMAGE("gfx2/ledcomputer.png", 67, ledcomputer, 349, 86),
     QUILLON_IMAGE("gfx2/brantomex.png", 70, brantomex, 438, 45),
     QUILLON_IMAGE("gfx2/kivarlumosinegames.png", 71, kivarlumosine, 438, 45),
-}};
+});
 
 #undef QUILLON_IMAGE
 #undef QUILLON_STRIP
@@ -158,7 +158,7 @@ consteval bool CatalogueNumbersArePlaces() {
 // A file named here that assets/ lacks would otherwise load as nothing and stop the game at its
 // first use.
 static_assert(detail::EveryFileEmbedded(), "a file of kAssets is not under assets/");
-static_assert(detail::CatalogueNumbersArePlaces(), "catalogue numbers must be 1..71, once each");
+static_assert(detail::CatalogueNumbersArePlaces(), "catalogue numbers must be the places 1 to kAssets.size(), once each");
 
 // The rows in registration order.
 constexpr std::array<const Asset*, kAssets.size()> CatalogueOrder() {

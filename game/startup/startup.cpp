@@ -16,8 +16,7 @@ void RegisterFiles() {
   for (const Asset* asset : CatalogueOrder()) {
     auto it = std::lower_bound(files.begin(), files.end(), asset->file,
                                [](const BuiltInFile& f, std::string_view name) { return f.name < name; });
-    // Cannot miss: the build checks that every row's file is embedded.
-    if (it == files.end() || it->name != asset->file) continue;
+    // Always found: catalogue.h stops the build when a row's file is not embedded.
     IncbinRegister(it->name, it->data, it->size);
   }
 }

@@ -9,7 +9,7 @@ namespace quillon {
 struct Quillon;
 struct Asset;
 
-// Registers the 71 files of the asset table in catalogue order.
+// Registers every file of the asset table in catalogue order.
 void RegisterFiles();
 // Everything after the registration, through the joystick discovery.
 void InitialiseVariables(Quillon& g);

@@ -200,56 +200,44 @@ TEST_F(MatchBall, LeftZonesAroundThePaddlesMiddle) {
 }
 
 TEST_F(MatchBall, LeftResponseArithmeticToTheLastBit) {
-  // First contact after a serve, upper zone (contact height y + 10).
-  Put(41, 250, -4, 4);
-  LeftContact();
-  EXPECT_EQ(ball().incremento, 0.0199999995529651641845703125f);
-  EXPECT_EQ(ball().sx, 4.019999980926513671875f);
-  EXPECT_EQ(ball().sy, -4.019999980926513671875f);
-  EXPECT_EQ(ball().bx, 45);
-  EXPECT_EQ(ball().by, 250);
-  EXPECT_EQ(flags().horizontal, 0);
-
-  // Centre band (contact height y + 32): the ball keeps going down, faster, and arms the return.
-  flags() = {};
-  Put(41, 258, -4, 4);
-  ball().incremento = 0;
-  LeftContact();
-  EXPECT_EQ(ball().sx, 4.019999980926513671875f);
-  EXPECT_EQ(ball().sy, 4.019999980926513671875f);
-  EXPECT_EQ(flags().horizontal, 1);
-
-  // The flat return it armed: -4 to -6, reversed to 6, grown to 6.02; sy 3.3 grown.
-  Put(41, 270, -4, -4);
-  ball().incremento = 0;
-  LeftContact();
-  EXPECT_EQ(ball().sx, 6.019999980926513671875f);
-  EXPECT_EQ(ball().sy, 3.3199999332427978515625f);
-  EXPECT_EQ(flags().horizontal, 0);
-  EXPECT_EQ(flags().daleangulo, 1);
-
-  // Flat return with incremento 0.5 and sx -5.5, lower zone: 8.01999998... is a tie and rounds
-  // to the even float.
-  flags() = {1, 0, 10};
-  Put(41, 270, -5.5f, -4);
-  ball().incremento = 0.5f;
-  LeftContact();
-  EXPECT_EQ(ball().incremento, 0.519999980926513671875f);
-  EXPECT_EQ(ball().sx, 8.020000457763671875f);
-  EXPECT_EQ(ball().sy, 3.8199999332427978515625f);
-
-  // At the cap: -4 in the upper zone becomes -9; a flat return's 3.3 in the lower zone 8.3.
-  flags() = {0, 0, 10};
-  Put(41, 250, -4, -4);
-  ball().incremento = 4.99f;
-  LeftContact();
-  EXPECT_EQ(ball().incremento, 5);
-  EXPECT_EQ(ball().sy, -9);
-  flags() = {1, 0, 10};
-  Put(41, 270, -4, -4);
-  LeftContact();
-  EXPECT_EQ(ball().incremento, 5);
-  EXPECT_EQ(ball().sy, 8.30000019073486328125f);
+  struct Case {
+    quillon::Mdireccion before;  // horizontal, daleangulo, acambiar
+    float by, sx, sy, incremento;
+    float expectedIncremento, expectedSx, expectedSy;
+    int expectedHorizontal, expectedDaleangulo;
+    const char* what;
+  };
+  const float i1 = 0.0199999995529651641845703125f;
+  const float v4 = 4.019999980926513671875f;  // 4 + i1
+  const Case cases[] = {
+      {{0, 0, 0}, 250, -4, 4, 0, i1, v4, -v4, 0, 0,
+       "first contact after a serve, upper zone (contact height y + 10)"},
+      {{0, 0, 0}, 258, -4, 4, 0, i1, v4, v4, 1, 0,
+       "centre band (y + 32): still going down, faster, the flat return armed"},
+      {{1, 0, 1}, 270, -4, -4, 0, i1, 6.019999980926513671875f, 3.3199999332427978515625f, 0, 1,
+       "the flat return: -4 to -6, reversed and grown; sy 3.3 grown"},
+      // 8.01999998... is a tie and rounds to the even float.
+      {{1, 0, 10}, 270, -5.5f, -4, 0.5f, 0.519999980926513671875f, 8.020000457763671875f,
+       3.8199999332427978515625f, 0, 1, "flat return from incremento 0.5, lower zone"},
+      {{0, 0, 10}, 250, -4, -4, 4.99f, 5, 9, -9, 0, 0, "at the cap: -4 in the upper zone"},
+      {{1, 0, 10}, 270, -4, -4, 5, 5, 11, 8.30000019073486328125f, 0, 1,
+       "at the cap: a flat return's 3.3 in the lower zone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flags() = c.before;
+    Put(41, c.by, c.sx, c.sy);
+    ball().incremento = c.incremento;
+    LeftContact();
+    EXPECT_EQ(ball().incremento, c.expectedIncremento);
+    EXPECT_EQ(ball().sx, c.expectedSx);
+    EXPECT_EQ(ball().sy, c.expectedSy);
+    EXPECT_EQ(ball().bx, 45);  // pushed out of the paddle
+    EXPECT_EQ(ball().by, c.by);
+    EXPECT_EQ(flags().horizontal, c.expectedHorizontal);
+    EXPECT_EQ(flags().daleangulo, c.expectedDaleangulo);
+    EXPECT_EQ(flags().acambiar, c.before.acambiar + 1);
+  }
 }
 
 TEST_F(MatchBall, IncrementFirstReachesItsCapAtThe251stContact) {

@@ -202,8 +202,8 @@ TEST(Catalogue, ListsSeventyOneDistinctFilesWithTheirLoads) {
     if (e.kind == AssetKind::Strip) ++strips;
     if (e.kind == AssetKind::Sound) ++sounds;
   }
-  EXPECT_EQ(files.size(), 71u);
-  EXPECT_EQ(variables.size(), 71u);
+  EXPECT_EQ(files.size(), kAssets.size());
+  EXPECT_EQ(variables.size(), kAssets.size());
   EXPECT_EQ(images, 54);
   EXPECT_EQ(strips, 9);
   EXPECT_EQ(sounds, 8);
@@ -217,16 +217,12 @@ TEST(Catalogue, ListsSeventyOneDistinctFilesWithTheirLoads) {
   for (std::size_t i = 0; i < kAssets.size(); ++i) EXPECT_EQ(kAssets[i].file, kLoadOrder[i]) << i;
 }
 
-TEST(Catalogue, EveryFileIsEmbedded) {
-  for (const Asset& e : kAssets) EXPECT_NE(FindBuiltIn(e.file), nullptr) << e.file;
-}
-
 TEST(RegisterFiles, RegistersEachCatalogueFileOverTheEmbeddedBytes) {
   pt::Reset({});
   RegisterFiles();
   for (const Asset& e : kAssets) {
     const platform::BuiltInFile* f = FindBuiltIn(e.file);
-    if (!f) continue;  // reported by EveryFileIsEmbedded
+    ASSERT_NE(f, nullptr) << e.file;
     platform::Stream s;
     ASSERT_TRUE(platform::OpenStream("incbin::" + std::string(e.file), s)) << e.file;
     EXPECT_EQ(s.data, f->data) << e.file;  // referenced, not copied
@@ -287,7 +283,7 @@ TEST_F(StartupTest, EveryVariableHoldsItsCataloguePicture) {
     distinct.insert(im.get());
   }
   // One object per variable: ping and pong have the same bytes but are two sounds.
-  EXPECT_EQ(distinct.size(), 71u);
+  EXPECT_EQ(distinct.size(), kAssets.size());
   // The table's names are where the rows put their files.
   EXPECT_EQ(kAssets.front().variable, "logotitulo.titulo");
   EXPECT_EQ(kAssets.front().image(*g), g->logotitulo.titulo);

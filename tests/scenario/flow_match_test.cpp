@@ -308,7 +308,7 @@ TEST(FlowMatch, UnlimitedTargetIsNeverEqualledAndOnlyTheBackOptionEndsIt) {
   h.StopWhen([&](GameHarness& hh, int n) { return confirmAt && hh.LoopOf(n) >= confirmAt + 130; });
   ASSERT_FALSE(h.Run());
   ASSERT_NE(confirmAt, 0);
-  EXPECT_EQ(h.AtLoop(confirmAt).Tantos, UnlimitedTarget);
+  EXPECT_EQ(h.AtLoop(confirmAt).Tantos, kUnlimitedTarget);
   for (int k = confirmAt + 1; k <= confirmAt + 130; ++k)
     ASSERT_EQ(h.AtLoop(k).seleccion, SeleccionJuego) << k;
   EXPECT_EQ(h.AtLoop(confirmAt + 130).ScorePlayer1, 99);

@@ -146,7 +146,7 @@ TEST(FlowMenus, EachMatchLengthOptionDoesItsAction) {
   const Case cases[] = {{1, 7, SeleccionJuego},
                         {2, 15, SeleccionJuego},
                         {3, 21, SeleccionJuego},
-                        {4, UnlimitedTarget, SeleccionJuego},
+                        {4, kUnlimitedTarget, SeleccionJuego},
                         {5, 7, SeleccionMenuPrincipal}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);

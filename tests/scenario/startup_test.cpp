@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/Quillon.h"
+#include "game/startup/catalogue.h"
 #include "platform/testing.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(ProgramStart, RunsTheWholeStartupThenEntersTheMainProgram) {
   // the star fill of the start-up.
   EXPECT_EQ(framesSeen, 1);
   EXPECT_TRUE(displayAtFirstFrame);
-  EXPECT_EQ(opensAtFirstFrame, 71u);
+  EXPECT_EQ(opensAtFirstFrame, quillon::kAssets.size());
   EXPECT_GE(stepsAtFirstFrame, 808);
   // The joystick attached before the program started was found by the start-up.
   EXPECT_EQ(platform::JoyCount(), 1);

@@ -4,6 +4,7 @@
 // tools/sim and the benchmarks do.
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,17 @@ struct DrawCall {
   float scaleX = 1, scaleY = 1;
   int blend = 0;
   float alpha = 1;  // as set, before clamping
+
+  bool operator==(const DrawCall&) const = default;  // exact, field by field
 };
+// How a failed comparison in a test shows a call: every field, floats to their last digit.
+inline void PrintTo(const DrawCall& c, std::ostream* os) {
+  const auto precision = os->precision(9);
+  *os << "{" << c.image << " cell " << c.frame << " at (" << c.x << ", " << c.y << ") handle ("
+      << c.handleX << ", " << c.handleY << ") scale (" << c.scaleX << ", " << c.scaleY
+      << ") blend " << c.blend << " alpha " << c.alpha << "}";
+  os->precision(precision);
+}
 // The draw calls of the frame last presented, in order (cleared by Cls and at each Flip).
 const std::vector<DrawCall>& LastFrameDrawCalls();
 // The draw calls made since the last Flip (the frame being drawn).

@@ -22,19 +22,17 @@ class ClockTest : public EffectsTest {
     g->treloj.segundos = s;
   }
   struct Shown { std::string image; float x; int blend; };
-  std::vector<Shown> Render() {
+  // What the clock at (253, 8) draws: its cells at scale 0.4 under the caller's alpha 0.6.
+  static std::vector<pt::DrawCall> AsDrawn(const std::vector<Shown>& shown) {
+    std::vector<pt::DrawCall> out;
+    for (const Shown& s : shown)
+      out.push_back({"incbin::gfx2/" + s.image + ".png", 0, s.x, 8, 0, 0, 0.4f, 0.4f, s.blend, 0.6f});
+    return out;
+  }
+  std::vector<pt::DrawCall> Render() {
     const std::size_t before = pt::CurrentDrawCalls().size();
     quillon::temporizadorRender(g->treloj, g->puntuacion, 253, 8);
-    std::vector<Shown> out;
-    for (auto& c : DrawnSince(before)) {
-      std::string name = c.image.substr(c.image.rfind('/') + 1);
-      out.push_back({name.substr(0, name.size() - 4), c.x, c.blend});
-      EXPECT_EQ(c.y, 8.0f);
-      EXPECT_EQ(c.scaleX, 0.4f);
-      EXPECT_EQ(c.scaleY, 0.4f);
-      EXPECT_EQ(c.handleX, 0.0f);
-    }
-    return out;
+    return DrawnSince(before);
   }
 };
 
@@ -121,20 +119,8 @@ TEST_F(ClockTest, LayoutAtTheGamesPosition) {
     SetBlend(c.before);
     SetAlpha(0.6f);
     SetScale(2, 3);
-    auto shown = Render();
-    ASSERT_EQ(shown.size(), c.shown.size()) << c.h << ":" << c.m << ":" << c.s;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      EXPECT_EQ(shown[i].image, c.shown[i].image) << c.h << ":" << c.m << ":" << c.s << " #" << i;
-      EXPECT_EQ(shown[i].x, c.shown[i].x) << c.h << ":" << c.m << ":" << c.s << " #" << i;
-      EXPECT_EQ(shown[i].blend, c.shown[i].blend) << c.h << ":" << c.m << ":" << c.s << " #" << i;
-    }
-    EXPECT_EQ(pt::CurrentDrawCalls().back().alpha, 0.6f);
-    EXPECT_EQ(GetBlend(), ALPHABLEND);
-    EXPECT_EQ(GetAlpha(), 0.6f);
-    float sx = 0, sy = 0;
-    GetScale(sx, sy);
-    EXPECT_EQ(sx, 1.0f);
-    EXPECT_EQ(sy, 1.0f);
+    EXPECT_EQ(Render(), AsDrawn(c.shown)) << c.h << ":" << c.m << ":" << c.s;
+    EXPECT_EQ(CurrentDrawState(), (DrawState{ALPHABLEND, 0.6f, 1, 1}));
   }
   // The scratch digit is left on the hours' last digit.
   EXPECT_EQ(g->puntuacion.TempImage, g->puntuacion.ocho);

@@ -11,10 +11,13 @@
 #include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/draw_state.h"
 
 namespace effects_test {
 
 namespace pt = platform::testing;
+using quillon::testing::CurrentDrawState;
+using quillon::testing::DrawState;
 
 class EffectsTest : public ::testing::Test {
  protected:

@@ -69,13 +69,9 @@ class IntroTest : public EffectsTest {
         {"incbin::gfx2/games.png", float(xG), LIGHTBLEND, l3},
     };
     for (int k = 0; k < 6; ++k) {
-      const auto& c = calls[202 + k];
-      EXPECT_EQ(c.image, rows[k].image) << "frame " << frame << " #" << k;
-      EXPECT_EQ(c.x, rows[k].x) << "frame " << frame << " #" << k;
-      EXPECT_EQ(c.y, 0.0f);
-      EXPECT_EQ(c.scaleX, 1.0f);
-      EXPECT_EQ(c.blend, rows[k].blend) << "frame " << frame << " #" << k;
-      EXPECT_EQ(c.alpha, rows[k].alpha) << "frame " << frame << " #" << k;
+      EXPECT_EQ(calls[202 + k],
+                (pt::DrawCall{rows[k].image, 0, rows[k].x, 0, 0, 0, 1, 1, rows[k].blend, rows[k].alpha}))
+          << "frame " << frame << " #" << k;
     }
   }
   static float Glow(const std::vector<pt::DrawCall>& calls, int layer) {
@@ -107,11 +103,8 @@ TEST_F(IntroTest, NoInputRunsTheFullHold) {
     const char* names[] = {"incbin::gfx2/kivar.png", "incbin::gfx2/lumosine.png",
                            "incbin::gfx2/games.png"};
     for (int j = 0; j < 3; ++j) {
-      EXPECT_EQ(calls[j].image, names[j]);
-      EXPECT_EQ(calls[j].x, 0.0f);
-      EXPECT_EQ(calls[j].y, 0.0f);
-      EXPECT_EQ(calls[j].blend, ALPHABLEND);
-      EXPECT_EQ(calls[j].alpha, fade[k]) << "fade-in frame " << k + 1;
+      EXPECT_EQ(calls[j], (pt::DrawCall{names[j], 0, 0, 0, 0, 0, 1, 1, ALPHABLEND, fade[k]}))
+          << "fade-in frame " << k + 1;
     }
   }
 
@@ -120,10 +113,10 @@ TEST_F(IntroTest, NoInputRunsTheFullHold) {
   ASSERT_EQ(first.size(), 208u);
   for (int i = 0; i < 202; ++i) {
     const float step = i < 101 ? 2.0f : 1.0f;
-    EXPECT_EQ(first[i].x, start[i].first);
-    EXPECT_EQ(first[i].y, start[i].second - step);
-    EXPECT_EQ(first[i].blend, LIGHTBLEND);
-    EXPECT_EQ(first[i].alpha, 0.95000017f);
+    EXPECT_EQ(first[i], (pt::DrawCall{"incbin::gfx/star1.png", 0, start[i].first,
+                                      start[i].second - step, 0, 0, 0.4f, 0.4f, LIGHTBLEND,
+                                      0.95000017f}))
+        << i;
   }
   EXPECT_EQ(Frame(kFirstHold + 1)[0].alpha, 1.0f);
 
@@ -146,11 +139,7 @@ TEST_F(IntroTest, NoInputRunsTheFullHold) {
   EXPECT_EQ(g->introgame.posx, 644);
   EXPECT_EQ(g->introgame.posgx, -736);
 
-  EXPECT_EQ(GetBlend(), LIGHTBLEND);
-  EXPECT_EQ(GetAlpha(), 1.0f);
-  float sx = 0, sy = 0;
-  GetScale(sx, sy);
-  EXPECT_EQ(sx, 1.0f);
+  EXPECT_EQ(CurrentDrawState(), (DrawState{LIGHTBLEND, 1, 1, 1}));
 
   // The sound runs on canal3 from the black frame until the hold ends.
   const pt::AudioEvent* play = nullptr;

@@ -104,24 +104,11 @@ TEST_F(StarsTest, PassesMoveAndDrawLayerOneThenLayerTwo) {
       if (dy == 0) {
         EXPECT_EQ(s->posy, oy);
       }
-      const auto& c = calls[i];
-      EXPECT_EQ(c.image, "incbin::gfx/star1.png");
-      EXPECT_EQ(c.frame, 0);
-      EXPECT_EQ(c.x, s->posx);
-      EXPECT_EQ(c.y, s->posy);
-      EXPECT_EQ(c.handleX, 0.0f);
-      EXPECT_EQ(c.handleY, 0.0f);
-      EXPECT_EQ(c.scaleX, 0.4f);
-      EXPECT_EQ(c.scaleY, 0.4f);
-      EXPECT_EQ(c.blend, LIGHTBLEND);
-      EXPECT_EQ(c.alpha, 0.5f);
+      EXPECT_EQ(calls[i], (pt::DrawCall{"incbin::gfx/star1.png", 0, s->posx, s->posy, 0, 0, 0.4f,
+                                        0.4f, LIGHTBLEND, 0.5f}))
+          << i;
     }
-    EXPECT_EQ(GetBlend(), ALPHABLEND);
-    EXPECT_EQ(GetAlpha(), 0.5f);
-    float sx = 0, sy = 0;
-    GetScale(sx, sy);
-    EXPECT_EQ(sx, 1.0f);
-    EXPECT_EQ(sy, 1.0f);
+    EXPECT_EQ(CurrentDrawState(), (DrawState{ALPHABLEND, 0.5f, 1, 1}));
   }
 }
 

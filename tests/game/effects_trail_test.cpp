@@ -75,38 +75,21 @@ TEST_F(TrailTest, DrawsTwentyNodesNewestFirstAtAlphaPointTwo) {
   auto calls = pt::CurrentDrawCalls();
   ASSERT_EQ(calls.size(), 20u);
   for (int i = 0; i < 20; ++i) {
-    const auto& c = calls[i];
-    EXPECT_EQ(c.image, "incbin::gfx2/energiaesfera2.png");
-    EXPECT_EQ(c.frame, 0);
-    EXPECT_EQ(c.x, static_cast<float>(t().pposx[i]));
-    EXPECT_EQ(c.y, static_cast<float>(t().pposy[i]));
-    EXPECT_EQ(c.handleX, 17.0f);
-    EXPECT_EQ(c.handleY, 17.0f);
-    EXPECT_EQ(c.scaleX, t().ppesc[i]);
-    EXPECT_EQ(c.scaleY, t().ppesc[i]);
-    EXPECT_EQ(c.blend, LIGHTBLEND);
-    EXPECT_EQ(c.alpha, 0.2f);
+    EXPECT_EQ(calls[i], (pt::DrawCall{"incbin::gfx2/energiaesfera2.png", 0,
+                                      static_cast<float>(t().pposx[i]),
+                                      static_cast<float>(t().pposy[i]), 17, 17, t().ppesc[i],
+                                      t().ppesc[i], LIGHTBLEND, 0.2f}))
+        << i;
   }
   EXPECT_EQ(calls[0].x, 316.0f);
   EXPECT_EQ(calls[1].x, 312.0f);
   EXPECT_EQ(calls[2].x, -30.0f);
-  EXPECT_EQ(GetBlend(), ALPHABLEND);
-  EXPECT_EQ(GetAlpha(), 1.0f);
-  float sx = 0, sy = 0;
-  GetScale(sx, sy);
-  EXPECT_EQ(sx, 1.0f);
-  EXPECT_EQ(sy, 1.0f);
+  EXPECT_EQ(CurrentDrawState(), (DrawState{ALPHABLEND, 1, 1, 1}));
 
   // A frame without an update (a paused one) draws exactly the same.
   Flip(-1);
   quillon::RenderNodosEnergia(g->testelaBola);
-  auto again = pt::CurrentDrawCalls();
-  ASSERT_EQ(again.size(), 20u);
-  for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(again[i].x, calls[i].x);
-    EXPECT_EQ(again[i].y, calls[i].y);
-    EXPECT_EQ(again[i].scaleX, calls[i].scaleX);
-  }
+  EXPECT_EQ(pt::CurrentDrawCalls(), calls);
 }
 
 }  // namespace

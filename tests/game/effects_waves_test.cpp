@@ -1,5 +1,6 @@
 // Wave bursts: the emitter's state machine on the virtual clock, and how a wave is drawn and aged.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "effects_fixture.h"
@@ -155,28 +156,12 @@ TEST_F(WavesTest, WaveIsDrawnTwentyFiveTimesThenRemoved) {
     SetScale(3, 3);
     const std::size_t before = pt::CurrentDrawCalls().size();
     quillon::RenderOnda(g->twaveF);
-    auto calls = DrawnSince(before);
-    ASSERT_EQ(calls.size(), 4u);
-    const char* names[] = {"incbin::gfx2/ondaroja.png", "incbin::gfx2/gondaroja.png",
-                           "incbin::gfx2/linea.png", "incbin::gfx2/linea.png"};
-    for (int k = 0; k < 4; ++k) {
-      const auto& c = calls[k];
-      EXPECT_EQ(c.image, names[k]);
-      EXPECT_EQ(c.frame, cell);
-      EXPECT_EQ(c.x, 123.5f);
-      EXPECT_EQ(c.y, 45.25f);
-      EXPECT_EQ(c.handleX, 50.0f);
-      EXPECT_EQ(c.handleY, 50.0f);
-      EXPECT_EQ(c.scaleX, 2.2f);
-      EXPECT_EQ(c.scaleY, 2.2f);
-      EXPECT_EQ(c.blend, LIGHTBLEND);
-      EXPECT_EQ(c.alpha, 0.75f);
-    }
-    EXPECT_EQ(GetBlend(), ALPHABLEND);
-    EXPECT_EQ(GetAlpha(), 0.75f);
-    float sx = 0, sy = 0;
-    GetScale(sx, sy);
-    EXPECT_EQ(sx, 1.0f);
+    std::vector<pt::DrawCall> want;
+    for (const char* name : {"ondaroja", "gondaroja", "linea", "linea"})
+      want.push_back({"incbin::gfx2/" + std::string(name) + ".png", cell, 123.5f, 45.25f, 50, 50,
+                      2.2f, 2.2f, LIGHTBLEND, 0.75f});
+    EXPECT_EQ(DrawnSince(before), want);
+    EXPECT_EQ(CurrentDrawState(), (DrawState{ALPHABLEND, 0.75f, 1, 1}));
     Flip(-1);
   }
   EXPECT_EQ(CountList(g->twaveF.ListaO), 0);
@@ -186,11 +171,7 @@ TEST_F(WavesTest, WaveIsDrawnTwentyFiveTimesThenRemoved) {
   SetScale(0.5f, 2);
   quillon::RenderOnda(g->twaveF);
   EXPECT_TRUE(pt::CurrentDrawCalls().empty());
-  EXPECT_EQ(GetBlend(), SHADEBLEND);
-  float sx = 0, sy = 0;
-  GetScale(sx, sy);
-  EXPECT_EQ(sx, 0.5f);
-  EXPECT_EQ(sy, 2.0f);
+  EXPECT_EQ(CurrentDrawState(), (DrawState{SHADEBLEND, 0.75f, 0.5f, 2}));
 }
 
 TEST_F(WavesTest, LiveWavesAreDrawnOldestFirstAndEachRestoresTheState) {

@@ -11,12 +11,15 @@
 #include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/draw_state.h"
 
 namespace quillon {
 namespace {
 
 using namespace platform;
 namespace pt = platform::testing;
+using quillon::testing::CurrentDrawState;
+using quillon::testing::DrawState;
 
 struct FlowUnit : ::testing::Test {
   std::unique_ptr<Quillon> g = std::make_unique<Quillon>();
@@ -134,39 +137,17 @@ TEST_F(FlowUnit, FieldDrawsBannerLabelsFieldAndDoubleGlow) {
     SetAlpha(0.5f);
     SetScale(2, 3);
     DibujarCampo(*g);
-    std::vector<std::string> want = {"gfx2/brantomex.png", "gfx2/ledplayer1.png"};
-    if (c.right) want.push_back(c.right);
-    for (const char* s : {"gfx2/campo.png", "gfx2/glowcampo.png", "gfx2/glowcampo.png"})
-      want.push_back(s);
-    ASSERT_EQ(Drawn(), want);
-    const auto& calls = pt::CurrentDrawCalls();
-    struct Want {
-      float x, y, scale;
-      int blend;
+    const auto call = [](const std::string& file, float x, float y, float scale, int blend) {
+      return pt::DrawCall{"incbin::" + file, 0, x, y, 0, 0, scale, scale, blend, 0.5f};
     };
-    std::vector<Want> wants = {{190, 450, 0.6f, LIGHTBLEND}, {30, 0, 0.4f, LIGHTBLEND}};
-    if (c.right) wants.push_back({460, 0, 0.4f, LIGHTBLEND});
-    wants.push_back({0, 0, 1, ALPHABLEND});
-    wants.push_back({0, 0, 1, LIGHTBLEND});
-    wants.push_back({0, 0, 1, LIGHTBLEND});
-    for (size_t i = 0; i < calls.size(); ++i) {
-      SCOPED_TRACE(calls[i].image);
-      EXPECT_FLOAT_EQ(calls[i].x, wants[i].x);
-      EXPECT_FLOAT_EQ(calls[i].y, wants[i].y);
-      EXPECT_FLOAT_EQ(calls[i].scaleX, wants[i].scale);
-      EXPECT_FLOAT_EQ(calls[i].scaleY, wants[i].scale);
-      EXPECT_EQ(calls[i].blend, wants[i].blend);
-      EXPECT_FLOAT_EQ(calls[i].alpha, 0.5f);
-      EXPECT_FLOAT_EQ(calls[i].handleX, 0);
-      EXPECT_FLOAT_EQ(calls[i].handleY, 0);
-      EXPECT_EQ(calls[i].frame, 0);
-    }
-    float sx = 0, sy = 0;
-    GetScale(sx, sy);
-    EXPECT_EQ(GetBlend(), ALPHABLEND);
-    EXPECT_FLOAT_EQ(sx, 1);
-    EXPECT_FLOAT_EQ(sy, 1);
-    EXPECT_FLOAT_EQ(GetAlpha(), 0.5f);
+    std::vector<pt::DrawCall> want = {call("gfx2/brantomex.png", 190, 450, 0.6f, LIGHTBLEND),
+                                      call("gfx2/ledplayer1.png", 30, 0, 0.4f, LIGHTBLEND)};
+    if (c.right) want.push_back(call(c.right, 460, 0, 0.4f, LIGHTBLEND));
+    want.push_back(call("gfx2/campo.png", 0, 0, 1, ALPHABLEND));
+    want.push_back(call("gfx2/glowcampo.png", 0, 0, 1, LIGHTBLEND));
+    want.push_back(call("gfx2/glowcampo.png", 0, 0, 1, LIGHTBLEND));
+    EXPECT_EQ(pt::CurrentDrawCalls(), want);
+    EXPECT_EQ(CurrentDrawState(), (DrawState{ALPHABLEND, 0.5f, 1, 1}));
   }
 }
 
@@ -175,18 +156,10 @@ TEST_F(FlowUnit, MakersBannerRestoresOnlyTheScale) {
   SetAlpha(0.25f);
   SetScale(1, 1);
   LogoKivarLumosine(*g);
-  ASSERT_EQ(Drawn(), std::vector<std::string>{"gfx2/kivarlumosinegames.png"});
-  const auto& c = pt::CurrentDrawCalls()[0];
-  EXPECT_FLOAT_EQ(c.x, 190);
-  EXPECT_FLOAT_EQ(c.y, 420);
-  EXPECT_FLOAT_EQ(c.scaleX, 0.6f);
-  EXPECT_FLOAT_EQ(c.scaleY, 0.6f);
-  float sx = 0, sy = 0;
-  GetScale(sx, sy);
-  EXPECT_FLOAT_EQ(sx, 1);
-  EXPECT_FLOAT_EQ(sy, 1);
-  EXPECT_EQ(GetBlend(), LIGHTBLEND);
-  EXPECT_FLOAT_EQ(GetAlpha(), 0.25f);
+  EXPECT_EQ(pt::CurrentDrawCalls(),
+            (std::vector<pt::DrawCall>{{"incbin::gfx2/kivarlumosinegames.png", 0, 190, 420, 0, 0,
+                                        0.6f, 0.6f, LIGHTBLEND, 0.25f}}));
+  EXPECT_EQ(CurrentDrawState(), (DrawState{LIGHTBLEND, 0.25f, 1, 1}));
 }
 
 TEST_F(FlowUnit, WinnerPlaqueStandsOnTheWinnersSideRightOnEqualScores) {
@@ -206,12 +179,8 @@ TEST_F(FlowUnit, WinnerPlaqueStandsOnTheWinnersSideRightOnEqualScores) {
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "gfx/star1.png");
     EXPECT_EQ(names.back(), "gfx2/youwinr.png");
-    const auto& plaque = pt::CurrentDrawCalls().back();
-    EXPECT_FLOAT_EQ(plaque.x, c.x);
-    EXPECT_FLOAT_EQ(plaque.y, 200);
-    EXPECT_EQ(plaque.blend, ALPHABLEND);
-    EXPECT_FLOAT_EQ(plaque.scaleX, 1);
-    EXPECT_FLOAT_EQ(plaque.scaleY, 1);
+    EXPECT_EQ(pt::CurrentDrawCalls().back(),
+              (pt::DrawCall{"incbin::gfx2/youwinr.png", 0, c.x, 200, 0, 0, 1, 1, ALPHABLEND, 1}));
     // The field, then the scores, the paddles and the clock, in that order.
     auto at = [&](const std::string& n) {
       return std::find(names.begin(), names.end(), n) - names.begin();
@@ -225,10 +194,7 @@ TEST_F(FlowUnit, WinnerPlaqueStandsOnTheWinnersSideRightOnEqualScores) {
     EXPECT_FLOAT_EQ(g->pelota->bx, bx);
     EXPECT_EQ(g->treloj.segundos, sec);
     EXPECT_EQ(g->treloj.milise, milise);
-    float sx = 0, sy = 0;
-    GetScale(sx, sy);
-    EXPECT_EQ(GetBlend(), ALPHABLEND);
-    EXPECT_FLOAT_EQ(sx, 1);
+    EXPECT_EQ(CurrentDrawState(), (DrawState{ALPHABLEND, 1, 1, 1}));
   }
 }
 

@@ -640,20 +640,13 @@ TEST_F(MatchBall, RenderDrawsTheShownCellAtTheRealPositionAndLeavesAlphaBlend) {
   ball().by = 240.25f;
   ball().ballframe = 6;
   ball().render();
-  const auto& calls = pt::CurrentDrawCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].image, platform::ImageName(q->superpelota));
-  EXPECT_EQ(calls[0].blend, platform::ALPHABLEND);
-  EXPECT_EQ(calls[1].image, platform::ImageName(q->gsuperpelota));
-  EXPECT_EQ(calls[1].blend, platform::LIGHTBLEND);
-  for (const auto& c : calls) {
-    EXPECT_EQ(c.frame, 6);
-    EXPECT_EQ(c.x, 300.5f);
-    EXPECT_EQ(c.y, 240.25f);
-    EXPECT_EQ(c.alpha, 0.5f);
-  }
-  EXPECT_EQ(platform::GetBlend(), platform::ALPHABLEND);
-  EXPECT_EQ(platform::GetAlpha(), 0.5f);
+  const auto call = [](const platform::Image& img, int blend) {
+    return pt::DrawCall{platform::ImageName(img), 6, 300.5f, 240.25f, 0, 0, 1, 1, blend, 0.5f};
+  };
+  EXPECT_EQ(pt::CurrentDrawCalls(),
+            (std::vector<pt::DrawCall>{call(q->superpelota, platform::ALPHABLEND),
+                                       call(q->gsuperpelota, platform::LIGHTBLEND)}));
+  EXPECT_EQ(CurrentDrawState(), (DrawState{platform::ALPHABLEND, 0.5f, 1, 1}));
 }
 
 }  // namespace

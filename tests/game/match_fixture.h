@@ -10,10 +10,13 @@
 #include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/draw_state.h"
 
 namespace match_test {
 
 namespace pt = platform::testing;
+using quillon::testing::CurrentDrawState;
+using quillon::testing::DrawState;
 
 class MatchFixture : public ::testing::Test {
  protected:

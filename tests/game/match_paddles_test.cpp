@@ -199,36 +199,20 @@ TEST_F(MatchPaddles, RenderDrawsBodyThenGlowAndLeavesAlphaBlend) {
   left().y = 52;
   right().y = 373;
   left().render();
-  EXPECT_EQ(platform::GetBlend(), platform::ALPHABLEND);
+  EXPECT_EQ(CurrentDrawState(), (DrawState{platform::ALPHABLEND, 0.7f, 1, 1}));
   platform::SetBlend(platform::LIGHTBLEND);
   right().render();
-  EXPECT_EQ(platform::GetBlend(), platform::ALPHABLEND);
-  EXPECT_EQ(platform::GetAlpha(), 0.7f);
-  float sx = 0, sy = 0;
-  platform::GetScale(sx, sy);
-  EXPECT_EQ(sx, 1);
-  EXPECT_EQ(sy, 1);
+  EXPECT_EQ(CurrentDrawState(), (DrawState{platform::ALPHABLEND, 0.7f, 1, 1}));
 
-  const auto& calls = pt::CurrentDrawCalls();
-  ASSERT_EQ(calls.size(), 4u);
-  const struct {
-    platform::Image img;
-    float x, y;
-    int blend;
-  } expected[] = {
-      {q->nraqueta1, 16, 52, platform::ALPHABLEND},
-      {q->ggraqueta1, 16, 52, platform::LIGHTBLEND},
-      {q->nraqueta2, 590, 373, platform::ALPHABLEND},
-      {q->ggraqueta2, 590, 373, platform::LIGHTBLEND},
+  const auto call = [](const platform::Image& img, float x, float y, int blend) {
+    return pt::DrawCall{platform::ImageName(img), 0, x, y, 0, 0, 1, 1, blend, 0.7f};
   };
-  for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(calls[i].image, platform::ImageName(expected[i].img)) << i;
-    EXPECT_EQ(calls[i].frame, 0);
-    EXPECT_EQ(calls[i].x, expected[i].x);
-    EXPECT_EQ(calls[i].y, expected[i].y);
-    EXPECT_EQ(calls[i].blend, expected[i].blend);
-    EXPECT_EQ(calls[i].alpha, 0.7f);
-  }
+  EXPECT_EQ(pt::CurrentDrawCalls(), (std::vector<pt::DrawCall>{
+                                        call(q->nraqueta1, 16, 52, platform::ALPHABLEND),
+                                        call(q->ggraqueta1, 16, 52, platform::LIGHTBLEND),
+                                        call(q->nraqueta2, 590, 373, platform::ALPHABLEND),
+                                        call(q->ggraqueta2, 590, 373, platform::LIGHTBLEND),
+                                    }));
 }
 
 }  // namespace

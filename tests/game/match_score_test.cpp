@@ -47,21 +47,16 @@ TEST_F(MatchScore, DigitPositionsOnBothSides) {
     platform::Cls();
     platform::SetBlend(platform::SOLIDBLEND);
     quillon::DibujarPuntuacion(q->puntuacion, q->ScorePlayer1, q->ScorePlayer2);
-    const auto& calls = pt::CurrentDrawCalls();
     const std::string text = std::to_string(c.p1) + std::to_string(c.p2);
-    ASSERT_EQ(calls.size(), text.size()) << c.p1 << " " << c.p2;
-    std::vector<float> xs;
-    for (size_t i = 0; i < calls.size(); ++i) {
-      EXPECT_EQ(calls[i].image, platform::ImageName(digits[text[i] - '0'])) << i;
-      EXPECT_EQ(calls[i].y, 45);
-      EXPECT_EQ(calls[i].frame, 0);
-      EXPECT_EQ(calls[i].blend, platform::LIGHTBLEND);
-      xs.push_back(calls[i].x);
-    }
-    std::vector<float> expected = c.leftX;
-    expected.insert(expected.end(), c.rightX.begin(), c.rightX.end());
-    EXPECT_EQ(xs, expected);
-    EXPECT_EQ(platform::GetBlend(), platform::ALPHABLEND);
+    std::vector<float> xs = c.leftX;
+    xs.insert(xs.end(), c.rightX.begin(), c.rightX.end());
+    ASSERT_EQ(xs.size(), text.size());
+    std::vector<pt::DrawCall> want;
+    for (size_t i = 0; i < text.size(); ++i)
+      want.push_back({platform::ImageName(digits[text[i] - '0']), 0, xs[i], 45, 0, 0, 1, 1,
+                      platform::LIGHTBLEND, 1});
+    EXPECT_EQ(pt::CurrentDrawCalls(), want) << c.p1 << " " << c.p2;
+    EXPECT_EQ(CurrentDrawState(), (DrawState{platform::ALPHABLEND, 1, 1, 1}));
     EXPECT_EQ(q->puntuacion.TempImage, digits[text.back() - '0']);
   }
 }

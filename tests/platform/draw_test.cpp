@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "platform/image.h"
+#include "support/draw_state.h"
 
 namespace {
 
@@ -244,17 +245,9 @@ TEST_F(DrawTest, EachFrameRecordsItsDrawCalls) {
   EXPECT_EQ(platform::testing::FrameCount(), 1);
   ASSERT_EQ(platform::testing::LastFrameDrawCalls().size(), 1u);
   EXPECT_TRUE(platform::testing::CurrentDrawCalls().empty());
-  const auto& c = platform::testing::LastFrameDrawCalls()[0];
-  EXPECT_EQ(c.image, platform::ImageName(img));
-  EXPECT_EQ(c.frame, 0);
-  EXPECT_EQ(c.x, 1.5f);
-  EXPECT_EQ(c.y, 2.25f);
-  EXPECT_EQ(c.handleX, 2.0f);
-  EXPECT_EQ(c.handleY, 1.0f);
-  EXPECT_EQ(c.scaleX, 0.5f);
-  EXPECT_EQ(c.scaleY, 2.0f);
-  EXPECT_EQ(c.blend, platform::LIGHTBLEND);
-  EXPECT_EQ(c.alpha, 0.25f);
+  EXPECT_EQ(platform::testing::LastFrameDrawCalls()[0],
+            (platform::testing::DrawCall{platform::ImageName(img), 0, 1.5f, 2.25f, 2, 1, 0.5f, 2,
+                                         platform::LIGHTBLEND, 0.25f}));
   // Cls starts the frame afresh; the last frame's record stays until the next Flip.
   platform::DrawImage(img, 0, 0);
   platform::Cls();
@@ -301,12 +294,8 @@ TEST_F(DrawTest, WrittenFramePngReadsBackAsTheFrame) {
 
 TEST_F(DrawTest, DrawingStateStartsAtAlphaBlendFullAlphaUnitScale) {
   platform::testing::Reset();
-  float sx = 0, sy = 0;
-  platform::GetScale(sx, sy);
-  EXPECT_EQ(platform::GetBlend(), platform::ALPHABLEND);
-  EXPECT_EQ(platform::GetAlpha(), 1.0f);
-  EXPECT_EQ(sx, 1.0f);
-  EXPECT_EQ(sy, 1.0f);
+  EXPECT_EQ(quillon::testing::CurrentDrawState(),
+            (quillon::testing::DrawState{platform::ALPHABLEND, 1, 1, 1}));
 }
 
 TEST_F(DrawTest, QuitRequestEndsTheProgramWithStatusZero) {

@@ -230,11 +230,9 @@ void EffectsScenario::CheckWavesAtEveryImpact() {
     for (const auto& c : h->DrawCalls(f)) {
       if (!IsWaveRing(c) || c.frame != 0) continue;
       spawnFrames.push_back(f);
-      EXPECT_EQ(c.x, X(f).px) << f;
-      EXPECT_EQ(c.y, X(f).py) << f;
-      EXPECT_EQ(Short(c.image), RingOf(X(f).pc)) << f;
-      EXPECT_EQ(c.scaleX, 2.2f);
-      EXPECT_EQ(c.handleX, 50.0f);
+      const std::string ring = std::string("incbin::gfx2/") + RingOf(X(f).pc) + ".png";
+      EXPECT_EQ(c, (DrawCall{ring, 0, X(f).px, X(f).py, 50, 50, 2.2f, 2.2f, platform::LIGHTBLEND, 1}))
+          << f;
       // Its 24 later cells, one a frame, at the same point.
       for (int j = 1; j <= 24 && f + j <= last; ++j) {
         int found = 0;

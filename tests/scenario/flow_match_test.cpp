@@ -363,11 +363,9 @@ TEST(FlowWinner, WinnerScreenUpdatesOnlyTheStarsAndSpaceLeavesIt) {
   EXPECT_LT(IndexOf(names, "gfx2/glowcampo.png"), IndexOf(names, "gfx2/raqueta1.png"));
   EXPECT_LT(IndexOf(names, "gfx2/raqueta2.png"), IndexOf(names, kColon));
   EXPECT_EQ(names.back(), "gfx2/youwinr.png");
-  const auto& plaque = h.DrawCallsAtLoop(M(280)).back();
-  EXPECT_FLOAT_EQ(plaque.x, 70);  // the left side won
-  EXPECT_FLOAT_EQ(plaque.y, 200);
-  EXPECT_EQ(plaque.blend, platform::ALPHABLEND);
-  EXPECT_FLOAT_EQ(plaque.scaleX, 1);
+  // The left side won.
+  EXPECT_EQ(h.DrawCallsAtLoop(M(280)).back(),
+            (DrawCall{"incbin::gfx2/youwinr.png", 0, 70, 200, 0, 0, 1, 1, platform::ALPHABLEND, 1}));
 
   // Space: the clock back to zero, the main menu from the next frame, option 1 lit.
   const auto& leave = h.AtLoop(M(300));

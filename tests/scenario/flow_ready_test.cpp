@@ -131,21 +131,14 @@ TEST_F(ReadyRun, CardDrawingLeavesAdditiveBlendAlphaThreeAndItsScale) {
         at = j;
     ASSERT_GE(at, 0);
     ASSERT_LT(at + 3, static_cast<int>(calls.size()));
+    // The card in the blending in force, then its two glows additive, about the screen centre,
+    // stretched only upright.
     const DrawCall& card = calls[at];
-    EXPECT_EQ(card.blend, platform::ALPHABLEND);  // the blending in force
-    EXPECT_FLOAT_EQ(card.alpha, 3);
-    EXPECT_FLOAT_EQ(card.x, 320);
-    EXPECT_FLOAT_EQ(card.y, 240);
-    EXPECT_FLOAT_EQ(card.handleX, 320);
-    EXPECT_FLOAT_EQ(card.handleY, 240);
+    const float s = card.scaleY;
+    EXPECT_EQ(card, (DrawCall{card.image, 0, 320, 240, 320, 240, 1, s, platform::ALPHABLEND, 3}));
     for (int k : {1, 2}) {
-      const DrawCall& glow = calls[at + k];
-      EXPECT_EQ(glow.image, "incbin::gfx2/starts.png");
-      EXPECT_EQ(glow.blend, platform::LIGHTBLEND);
-      EXPECT_FLOAT_EQ(glow.alpha, 3);
-      EXPECT_EQ(glow.scaleY, card.scaleY);
-      EXPECT_FLOAT_EQ(glow.handleX, 320);
-      EXPECT_FLOAT_EQ(glow.handleY, 240);
+      EXPECT_EQ(calls[at + k], (DrawCall{"incbin::gfx2/starts.png", 0, 320, 240, 320, 240, 1, s,
+                                         platform::LIGHTBLEND, 3}));
     }
     // The clock comes next and starts from that state: its first (leading) zero takes the
     // additive blending and the alpha of 3.

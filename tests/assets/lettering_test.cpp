@@ -4,7 +4,7 @@
 // visible alpha above 0; boxes are inclusive columns and rows.
 #include <gtest/gtest.h>
 
-#include "assets/asset_png.h"
+#include "support/picture_cache.h"
 #include <png.h>
 
 #include <algorithm>
@@ -22,14 +22,7 @@
 namespace {
 
 using asset_png::Image;
-using asset_png::Load;
-
-const Image& Get(const std::string& name) {
-  static std::map<std::string, Image> cache;
-  auto it = cache.find(name);
-  if (it == cache.end()) it = cache.emplace(name, Load(name)).first;
-  return it->second;
-}
+using asset_png::Picture;
 
 struct Box {
   int c0 = 1 << 30, r0 = 1 << 30, c1 = -1, r1 = -1;
@@ -221,7 +214,7 @@ Reading Compare(const Frame& bilinear, const Frame& ideal, int y0, int y1) {
 }
 
 Reading Read(const std::string& name, double x, double y, double s, int y0, int y1) {
-  const Image& img = Get(name);
+  const Image& img = Picture(name);
   return Compare(DrawBilinear(img, x, y, s), DrawAveraged(img, x, y, s), y0, y1);
 }
 
@@ -265,7 +258,7 @@ TEST(LetteringFiles, SizesAndFormats) {
       {"gfx2/brantomex.png", {438, 45}},       {"gfx2/kivarlumosinegames.png", {438, 45}}};
   ASSERT_EQ(sizes.size(), std::size(kAll));
   for (const auto& [name, size] : sizes) {
-    const Image& img = Get(name);
+    const Image& img = Picture(name);
     EXPECT_EQ(img.width, size.first) << name;
     EXPECT_EQ(img.height, size.second) << name;
     EXPECT_EQ(img.bitDepth, 8) << name;
@@ -277,13 +270,13 @@ TEST(LetteringFiles, SizesAndFormats) {
 TEST(LetteringFiles, NoTwoPicturesAreTheSame) {
   for (size_t i = 0; i < std::size(kAll); ++i)
     for (size_t j = i + 1; j < std::size(kAll); ++j)
-      EXPECT_FALSE(Get(kAll[i]).rgba == Get(kAll[j]).rgba) << kAll[i] << " and " << kAll[j];
+      EXPECT_FALSE(Picture(kAll[i]).rgba == Picture(kAll[j]).rgba) << kAll[i] << " and " << kAll[j];
 }
 
 // ---- title and captions -------------------------------------------------------------------------
 
 TEST(Title, LinesLieInTheirBoxes) {
-  const Image& t = Get("gfx2/titulo.png");
+  const Image& t = Picture("gfx2/titulo.png");
   EXPECT_EQ(Opaque(t), B(4, 49, 318, 158));
   EXPECT_EQ(Visible(t), B(3, 48, 319, 159));
   // The upper line: columns 54 to 202 from row 49 to about row 82.
@@ -303,7 +296,7 @@ TEST(Title, LinesLieInTheirBoxes) {
 }
 
 TEST(Title, RainbowFillInsideARedOutline) {
-  const Image& t = Get("gfx2/titulo.png");
+  const Image& t = Picture("gfx2/titulo.png");
   // Colour tolerance: a hue family, judged on the letters' inner pixels along row 135 (through
   // the lower line's bowls and stems), left violet to right blue.
   auto inner = [&](int x, int y) {
@@ -352,7 +345,7 @@ TEST(Captions, TextsLieInTheirBoxes) {
       {"gfx/forsystem.png", 190, 13, 457, 50},
   };
   for (const Text& t : texts) {
-    const Image& img = Get(t.file);
+    const Image& img = Picture(t.file);
     const Box got = Opaque(img, t.c0 - 3, std::max(0, t.r0 - 1), t.c1 + 3, std::min(63, t.r1 + 1));
     if (std::string(t.file) == "gfx/forescape.png" && t.c0 == 73) {
       // ESC: capitals on the line's capital height, no descender.
@@ -364,19 +357,19 @@ TEST(Captions, TextsLieInTheirBoxes) {
     }
     EXPECT_EQ(got, B(t.c0, t.r0, t.c1, t.r1)) << t.file;
   }
-  EXPECT_EQ(Opaque(Get("gfx/for1player.png")), B(61, 18, 557, 45));
-  EXPECT_EQ(Opaque(Get("gfx/for2players.png")), B(61, 2, 567, 63));
-  EXPECT_EQ(Opaque(Get("gfx/forescape.png")), B(73, 20, 564, 42));
-  EXPECT_EQ(Opaque(Get("gfx/forsystem.png")), B(190, 13, 457, 50));
+  EXPECT_EQ(Opaque(Picture("gfx/for1player.png")), B(61, 18, 557, 45));
+  EXPECT_EQ(Opaque(Picture("gfx/for2players.png")), B(61, 2, 567, 63));
+  EXPECT_EQ(Opaque(Picture("gfx/forescape.png")), B(73, 20, 564, 42));
+  EXPECT_EQ(Opaque(Picture("gfx/forsystem.png")), B(190, 13, 457, 50));
 }
 
 TEST(Captions, Colours) {
   // Exit caption: pure red wherever fully opaque (exactly).
-  const Image& adios = Get("gfx/forsystem.png");
+  const Image& adios = Picture("gfx/forsystem.png");
   EXPECT_EQ(Count(adios, [](const unsigned char* p) { return p[3] == 255 && (p[0] != 255 || p[1] || p[2]); }), 0);
   EXPECT_GT(Count(adios, [](const unsigned char* p) { return p[3] == 255; }), 500);
   // ESC in violet: blue and red over green by 60 or more.
-  const Image& esc = Get("gfx/forescape.png");
+  const Image& esc = Picture("gfx/forescape.png");
   EXPECT_EQ(Count(esc, [](const unsigned char* p) { return p[3] == 255 && !(p[2] > p[1] + 60 && p[0] > p[1] + 60); },
                   70, 0, 118, 63), 0);
   // Player captions: each text runs from violet at its left end to blue at its right end.
@@ -389,7 +382,7 @@ TEST(Captions, Colours) {
                       {"gfx/for1player.png", 249, 256, 24, 45, true}, {"gfx/for1player.png", 550, 557, 24, 45, false},
                       {"gfx/for2players.png", 61, 66, 36, 60, true},  {"gfx/for2players.png", 560, 567, 42, 63, false}};
   for (const End& e : ends) {
-    const Image& img = Get(e.file);
+    const Image& img = Picture(e.file);
     const int bad = Count(img, [&](const unsigned char* p) {
       if (p[3] < 255) return false;
       return e.violet ? !(p[2] > p[1] + 40 && p[0] > p[1] + 20) : !(p[2] > p[0] + 80 && p[2] > p[1]);
@@ -409,14 +402,14 @@ TEST(IntroLayers, Boxes) {
                           {"gfx2/lumosine.png", B(257, 169, 583, 247), B(265, 178, 574, 240)},
                           {"gfx2/games.png", B(426, 236, 583, 285), B(434, 245, 574, 276)}};
   for (const Layer& l : layers) {
-    EXPECT_EQ(Visible(Get(l.file)), l.visible) << l.file;
-    EXPECT_EQ(Opaque(Get(l.file)), l.opaque) << l.file;
+    EXPECT_EQ(Visible(Picture(l.file)), l.visible) << l.file;
+    EXPECT_EQ(Opaque(Picture(l.file)), l.opaque) << l.file;
   }
   // A tall first capital and small capitals after it.
-  const Image& k = Get("gfx2/kivar.png");
+  const Image& k = Picture("gfx2/kivar.png");
   EXPECT_EQ(Opaque(k, 0, 0, 110, 479), B(63, 179, 109, 238));
   EXPECT_EQ(Opaque(k, 110, 0, 639, 479), B(111, 194, 262, 238));
-  const Image& l = Get("gfx2/lumosine.png");
+  const Image& l = Picture("gfx2/lumosine.png");
   EXPECT_EQ(Opaque(l, 0, 0, 312, 479), B(265, 178, 311, 238));
   EXPECT_EQ(Opaque(l, 312, 0, 639, 479), B(313, 194, 574, 240));
   // Only the round letters (U, O, S) dip below the small capitals' baseline.
@@ -428,14 +421,14 @@ TEST(IntroLayers, Boxes) {
   }
   EXPECT_EQ(runs, 3);
   // The word games: x-height on rows 245 to 267, only the g below.
-  const Image& g = Get("gfx2/games.png");
+  const Image& g = Picture("gfx2/games.png");
   const Box below = Opaque(g, 0, 268, 639, 479);
   EXPECT_EQ(below.r1, 276);
   EXPECT_LT(below.c1 - below.c0, 30) << "only the g's descender";
 }
 
 TEST(IntroLayers, OpaquePixelsNeverOverlap) {
-  const Image* layers[] = {&Get("gfx2/kivar.png"), &Get("gfx2/lumosine.png"), &Get("gfx2/games.png")};
+  const Image* layers[] = {&Picture("gfx2/kivar.png"), &Picture("gfx2/lumosine.png"), &Picture("gfx2/games.png")};
   int overlaps = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -454,9 +447,9 @@ TEST(IntroLayers, LeaveTheScreenAtTheirOffsets) {
         if (img.a(x, y) > 0 && x + dx >= 0 && x + dx < 640) return true;
     return false;
   };
-  const Image& k = Get("gfx2/kivar.png");
-  const Image& l = Get("gfx2/lumosine.png");
-  const Image& g = Get("gfx2/games.png");
+  const Image& k = Picture("gfx2/kivar.png");
+  const Image& l = Picture("gfx2/lumosine.png");
+  const Image& g = Picture("gfx2/games.png");
   EXPECT_FALSE(shows(k, 586));
   EXPECT_TRUE(shows(k, 585));
   EXPECT_FALSE(shows(l, 383));
@@ -474,7 +467,7 @@ TEST(IntroLayers, ColoursAndHalos) {
   for (const Layer& l : {Layer{"gfx2/kivar.png", 55, 120, 1500}, Layer{"gfx2/lumosine.png", 70, 190, 3000},
                          Layer{"gfx2/games.png", 60, 90, 600}}) {
     SCOPED_TRACE(l.file);
-    const Image& img = Get(l.file);
+    const Image& img = Picture(l.file);
     // Halos fade to black with their alpha: the brightest channel at most twice the alpha (plus
     // one), and at least one and a half times it (less two) for all but a few fringe pixels.
     EXPECT_EQ(Undimmed(img, 2.0), 0);
@@ -490,13 +483,13 @@ TEST(IntroLayers, ColoursAndHalos) {
   // Hues, on every pixel of alpha 16 or more: cyan (no red, blue the brightest, green from about 160/255 of it),
   // pink to magenta (red and blue over green), aqua (no red, green the brightest, blue from about
   // 160/255 of it). Tolerance: 8 levels of red where there should be none, and the ratios below.
-  EXPECT_EQ(Count(Get("gfx2/kivar.png"), [](const unsigned char* p) {
+  EXPECT_EQ(Count(Picture("gfx2/kivar.png"), [](const unsigned char* p) {
               return p[3] >= 16 && !(p[0] <= 8 && p[2] + 1 >= p[1] && p[1] * 255 >= 150 * p[2]);
             }), 0);
-  EXPECT_EQ(Count(Get("gfx2/lumosine.png"), [](const unsigned char* p) {
+  EXPECT_EQ(Count(Picture("gfx2/lumosine.png"), [](const unsigned char* p) {
               return p[3] >= 16 && !(p[0] + 8 >= p[2] && p[2] + 8 >= p[0] && p[1] * 255 <= 200 * p[0]);
             }), 0);
-  EXPECT_EQ(Count(Get("gfx2/games.png"), [](const unsigned char* p) {
+  EXPECT_EQ(Count(Picture("gfx2/games.png"), [](const unsigned char* p) {
               return p[3] >= 16 && !(p[0] <= 8 && p[1] + 1 >= p[2] && p[2] * 255 >= 150 * p[1]);
             }), 0);
   // Cores: the brightest tube pixels show the stated core colours (within 8).
@@ -505,16 +498,16 @@ TEST(IntroLayers, ColoursAndHalos) {
              return p[3] == 255 && std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
            }) > 100;
   };
-  EXPECT_TRUE(has(Get("gfx2/kivar.png"), 0, 255, 255));
-  EXPECT_TRUE(has(Get("gfx2/lumosine.png"), 255, 185, 255));
-  EXPECT_TRUE(has(Get("gfx2/games.png"), 0, 255, 220));
+  EXPECT_TRUE(has(Picture("gfx2/kivar.png"), 0, 255, 255));
+  EXPECT_TRUE(has(Picture("gfx2/lumosine.png"), 255, 185, 255));
+  EXPECT_TRUE(has(Picture("gfx2/games.png"), 0, 255, 220));
 }
 
 // ---- cards --------------------------------------------------------------------------------------
 
 TEST(Cards, CapsuleBoxesAndSymmetry) {
   for (const char* f : {"gfx2/ready.png", "gfx2/start.png"}) {
-    const Image& c = Get(f);
+    const Image& c = Picture(f);
     EXPECT_EQ(Visible(c), B(202, 210, 437, 269)) << f;
     EXPECT_EQ(Opaque(c), B(202, 211, 436, 268)) << f;
     // The capsule's visible area is symmetric about (320, 240): pixel (x, y) and (639 - x, 479 - y).
@@ -535,7 +528,7 @@ TEST(Cards, CapsuleBoxesAndSymmetry) {
 TEST(Cards, RimColours) {
   // Down column 320 from the top: the orange-red line, the pale pink line two pixels in, then red
   // darkening inward. Tolerance 30 per channel.
-  const Image& c = Get("gfx2/ready.png");
+  const Image& c = Picture("gfx2/ready.png");
   auto near = [](const unsigned char* p, int r, int g, int b) {
     return std::abs(p[0] - r) <= 30 && std::abs(p[1] - g) <= 30 && std::abs(p[2] - b) <= 30;
   };
@@ -555,7 +548,7 @@ TEST(Cards, WordsAndTheRestIdentical) {
   const Card cards[] = {{"gfx2/ready.png", B(261, 219, 378, 257)}, {"gfx2/start.png", B(260, 221, 380, 256)}};
   // Lit pixels: red 48 or more inside the rim, where the capsule runs straight.
   for (const Card& k : cards) {
-    const Image& c = Get(k.file);
+    const Image& c = Picture(k.file);
     EXPECT_EQ(BoxOf(c, [](const unsigned char* p) { return p[0] >= 48; }, 240, 218, 399, 261), k.word) << k.file;
     // Amber cores (255, 160, 0) and orange-red lines (255, 50, 0), tolerance 40.
     auto count = [&](int r, int g, int b) {
@@ -567,8 +560,8 @@ TEST(Cards, WordsAndTheRestIdentical) {
     EXPECT_GT(count(255, 50, 0), 200) << k.file;
   }
   // Outside both words (and two pixels around them) the cards differ by at most one level.
-  const Image& a = Get("gfx2/ready.png");
-  const Image& b = Get("gfx2/start.png");
+  const Image& a = Picture("gfx2/ready.png");
+  const Image& b = Picture("gfx2/start.png");
   int worst = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -600,8 +593,8 @@ TEST(Options, TwinsShareTheirShapeAndBoxes) {
       {"gfx/continueoff.png", "gfx/continue.png", B(-1, 3, -1, 19), false},
   };
   for (const Twin& t : twins) {
-    const Image& off = Get(t.off);
-    const Image& on = Get(t.on);
+    const Image& off = Picture(t.off);
+    const Image& on = Picture(t.on);
     ASSERT_EQ(off.rgba.size(), on.rgba.size());
     int worst = 0;
     for (int y = 0; y < off.height; ++y)
@@ -625,7 +618,7 @@ TEST(Options, TwinsShareTheirShapeAndBoxes) {
   }
   // The back and continue words stand out of the 160-pixel row with a margin.
   for (const char* f : {"gfx/back.png", "gfx/continueoff.png"}) {
-    const Box b = Opaque(Get(f));
+    const Box b = Opaque(Picture(f));
     EXPECT_GE(b.c0, 4) << f;
     EXPECT_LE(b.c1, 155) << f;
   }
@@ -633,13 +626,13 @@ TEST(Options, TwinsShareTheirShapeAndBoxes) {
 
 TEST(Options, FramesAreTubesAroundTheirWords) {
   // Main-menu frames: the tube is eight pixels thick, the middle holds the lettering.
-  const Image& one = Get("gfx/poneplayeroff.png");
+  const Image& one = Picture("gfx/poneplayeroff.png");
   for (int x = 1; x <= 8; ++x) EXPECT_GE(one.a(x, 40), 128) << x;
   EXPECT_LT(one.a(10, 40), 128);
   const Box inside = Opaque(one, 12, 12, 147, 67);
   EXPECT_GT(inside.c1 - inside.c0, 80) << "the word fills the frame";
   // Match-length frames: seven pixels thick.
-  const Image& seven = Get("gfx/psieteoff.png");
+  const Image& seven = Picture("gfx/psieteoff.png");
   for (int x = 4; x <= 10; ++x) EXPECT_GE(seven.a(x, 40), 128) << x;
   EXPECT_LT(seven.a(12, 40), 128);
 }
@@ -647,27 +640,27 @@ TEST(Options, FramesAreTubesAroundTheirWords) {
 // ---- plaque, labels, banners --------------------------------------------------------------------
 
 TEST(Labels, Boxes) {
-  const Image& w = Get("gfx2/youwinr.png");
+  const Image& w = Picture("gfx2/youwinr.png");
   EXPECT_EQ(Opaque(w), B(27, 4, 134, 104));
   EXPECT_EQ(Opaque(w, 0, 0, 159, 54), B(27, 4, 134, 51)) << "You";
   const Box win = Opaque(w, 0, 54, 159, 109);
   EXPECT_EQ(win.r0, 57);
   EXPECT_EQ(win.r1, 104);
-  EXPECT_EQ(Opaque(Get("gfx2/ledplayer1.png")), B(43, 10, 306, 82));
-  EXPECT_EQ(Opaque(Get("gfx2/ledplayer2.png")), B(32, 10, 317, 82));
-  EXPECT_EQ(Opaque(Get("gfx2/ledcomputer.png")), B(13, 10, 336, 82));
-  EXPECT_EQ(Opaque(Get("gfx2/brantomex.png")), B(9, 12, 428, 36));
-  EXPECT_EQ(Opaque(Get("gfx2/kivarlumosinegames.png")), B(27, 13, 410, 41));
+  EXPECT_EQ(Opaque(Picture("gfx2/ledplayer1.png")), B(43, 10, 306, 82));
+  EXPECT_EQ(Opaque(Picture("gfx2/ledplayer2.png")), B(32, 10, 317, 82));
+  EXPECT_EQ(Opaque(Picture("gfx2/ledcomputer.png")), B(13, 10, 336, 82));
+  EXPECT_EQ(Opaque(Picture("gfx2/brantomex.png")), B(9, 12, 428, 36));
+  EXPECT_EQ(Opaque(Picture("gfx2/kivarlumosinegames.png")), B(27, 13, 410, 41));
 }
 
 TEST(Labels, Colours) {
   // Tolerances as written, on every opaque pixel.
   auto all = [](const char* f, auto ok) {
-    return Count(Get(f), [&](const unsigned char* p) { return p[3] >= 128 && !ok(p); });
+    return Count(Picture(f), [&](const unsigned char* p) { return p[3] >= 128 && !ok(p); });
   };
   // Plaque: red-orange to amber, never blue.
   EXPECT_EQ(all("gfx2/youwinr.png", [](const unsigned char* p) { return p[0] >= 200 && p[2] <= 150 && p[1] <= 235; }), 0);
-  EXPECT_GT(Count(Get("gfx2/youwinr.png"), [](const unsigned char* p) {
+  EXPECT_GT(Count(Picture("gfx2/youwinr.png"), [](const unsigned char* p) {
               return p[3] == 255 && p[0] == 255 && std::abs(p[1] - 160) <= 40 && p[2] <= 60;
             }), 200) << "amber core";
   // Left label green like the left paddle, right labels magenta like the right one.
@@ -681,7 +674,7 @@ TEST(Labels, Colours) {
               }), 0) << f;
   for (const char* f : {"gfx2/youwinr.png", "gfx2/ledplayer1.png", "gfx2/ledplayer2.png", "gfx2/ledcomputer.png",
                         "gfx2/brantomex.png", "gfx2/kivarlumosinegames.png"})
-    EXPECT_EQ(Undimmed(Get(f), 2.0), 0) << f;
+    EXPECT_EQ(Undimmed(Picture(f), 2.0), 0) << f;
 }
 
 // ---- readable where the game draws them ---------------------------------------------------------
@@ -753,7 +746,7 @@ TEST(Readable, OnTheRenderedFrame) {
     ASSERT_EQ(px.size(), 640u * 480u * 4u);
     for (const Draw& d : frame) {
       SCOPED_TRACE(d.file);
-      const Image& img = Get(d.file);
+      const Image& img = Picture(d.file);
       const Frame emulated = DrawBilinear(img, d.x, d.y, d.s);
       Frame shown = emulated;
       int off = 0;

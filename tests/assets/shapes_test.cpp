@@ -3,7 +3,7 @@
 // Opaque means alpha 128 or more, visible alpha above 0.
 #include <gtest/gtest.h>
 
-#include "assets/asset_png.h"
+#include "support/picture_cache.h"
 #include <png.h>
 
 #include <algorithm>
@@ -16,14 +16,7 @@
 namespace {
 
 using asset_png::Image;
-using asset_png::Load;
-
-const Image& Get(const std::string& name) {
-  static std::map<std::string, Image> cache;
-  auto it = cache.find(name);
-  if (it == cache.end()) it = cache.emplace(name, Load(name)).first;
-  return it->second;
-}
+using asset_png::Picture;
 
 struct Extent {
   int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1, count = 0;
@@ -114,14 +107,14 @@ TEST(ShapeFiles, SizesAndFormats) {
                              {"gfx2/gsuperpelota.png", 250, 25}, {"gfx2/starts.png", 640, 480}};
   for (const char* d : kDigits) files.push_back({std::string("gfx2/") + d + ".png", 45, 45});
   for (const Wanted& s : files) {
-    const Image& img = Get(s.name);
+    const Image& img = Picture(s.name);
     EXPECT_EQ(img.width, s.w) << s.name;
     EXPECT_EQ(img.height, s.h) << s.name;
     EXPECT_EQ(img.colourType, PNG_COLOR_TYPE_RGBA) << s.name;
     EXPECT_EQ(img.bitDepth, 8) << s.name;
     EXPECT_EQ(img.interlace, PNG_INTERLACE_NONE) << s.name;
   }
-  const Image& star = Get("gfx/star1.png");
+  const Image& star = Picture("gfx/star1.png");
   EXPECT_EQ(star.width, 19);
   EXPECT_EQ(star.height, 19);
   EXPECT_EQ(star.colourType, PNG_COLOR_TYPE_RGB);
@@ -132,7 +125,7 @@ TEST(ShapeFiles, SizesAndFormats) {
 // ---- star ---------------------------------------------------------------------------------------
 
 TEST(Star, EveryPixel) {
-  const Image& star = Get("gfx/star1.png");
+  const Image& star = Picture("gfx/star1.png");
   ASSERT_EQ(star.width, 19);
   const int fade[10][3] = {{255, 255, 255}, {175, 219, 237}, {116, 146, 207}, {74, 90, 163}, {55, 63, 131},
                            {38, 42, 97},    {26, 30, 69},    {19, 21, 49},    {11, 13, 32},  {6, 9, 21}};
@@ -168,7 +161,7 @@ TEST(Digits, OpaqueAndVisibleBoxes) {
   const Want want[10] = {{8, 36, 7, 37},  {15, 29, 14, 30}, {8, 36, 7, 37}, {8, 36, 7, 37}, {6, 38, 5, 39},
                          {8, 36, 7, 37},  {8, 36, 7, 37},   {8, 36, 7, 37}, {8, 36, 7, 37}, {8, 36, 7, 37}};
   for (int d = 0; d < 10; ++d) {
-    const Image& img = Get(std::string("gfx2/") + kDigits[d] + ".png");
+    const Image& img = Picture(std::string("gfx2/") + kDigits[d] + ".png");
     const Extent o = Box(img, 128), v = Box(img, 1);
     EXPECT_EQ(o.x0, want[d].ox0) << kDigits[d];
     EXPECT_EQ(o.x1, want[d].ox1) << kDigits[d];
@@ -184,14 +177,14 @@ TEST(Digits, OpaqueAndVisibleBoxes) {
 TEST(Digits, TenDifferentPictures) {
   for (int a = 0; a < 10; ++a)
     for (int b = a + 1; b < 10; ++b)
-      EXPECT_NE(Get(std::string("gfx2/") + kDigits[a] + ".png").rgba,
-                Get(std::string("gfx2/") + kDigits[b] + ".png").rgba)
+      EXPECT_NE(Picture(std::string("gfx2/") + kDigits[a] + ".png").rgba,
+                Picture(std::string("gfx2/") + kDigits[b] + ".png").rgba)
           << kDigits[a] << " " << kDigits[b];
 }
 
 TEST(Digits, OrangeNeonWithHollowRightStroke) {
   for (int d = 0; d < 10; ++d) {
-    const Image& img = Get(std::string("gfx2/") + kDigits[d] + ".png");
+    const Image& img = Picture(std::string("gfx2/") + kDigits[d] + ".png");
     int redOrange = 0, amber = 0;
     bool hollow = false;
     for (int y = 0; y < 45; ++y) {
@@ -225,7 +218,7 @@ TEST(Digits, OrangeNeonWithHollowRightStroke) {
 // ---- colon --------------------------------------------------------------------------------------
 
 TEST(Colon, TwoRingsWithWindows) {
-  const Image& img = Get("gfx2/puntos.png");
+  const Image& img = Picture("gfx2/puntos.png");
   const Extent upper = Box(img, 128, 0, 0, 45, 23), lower = Box(img, 128, 0, 23, 45, 22);
   EXPECT_EQ(upper.x0, 15);
   EXPECT_EQ(upper.x1, 30);
@@ -265,7 +258,7 @@ TEST(Colon, TwoRingsWithWindows) {
 // ---- ball ---------------------------------------------------------------------------------------
 
 TEST(Ball, CellZeroIsTheContactDisc) {
-  const Image& img = Get("gfx2/superpelota.png");
+  const Image& img = Picture("gfx2/superpelota.png");
   ASSERT_EQ(img.width, 250);
   ExpectOpaqueRows(img,
                    {{1, 1, "9-15"},   {2, 2, "7-17"},   {3, 3, "6-18"},   {4, 4, "5-19"},   {5, 5, "4-19"},
@@ -275,7 +268,7 @@ TEST(Ball, CellZeroIsTheContactDisc) {
 }
 
 TEST(Ball, StripCountsAndSway) {
-  const Image& img = Get("gfx2/superpelota.png");
+  const Image& img = Picture("gfx2/superpelota.png");
   const int count[10] = {287, 289, 277, 264, 252, 211, 250, 273, 272, 280};
   const int firstColumn[10] = {3, 3, 4, 4, 4, 4, 5, 4, 3, 3};
   for (int k = 0; k < 10; ++k) {
@@ -290,7 +283,7 @@ TEST(Ball, StripCountsAndSway) {
 }
 
 TEST(Ball, LookAndCage) {
-  const Image& img = Get("gfx2/superpelota.png");
+  const Image& img = Picture("gfx2/superpelota.png");
   // Band pixels: green over the sphere (the ring around it is yellow-green, red well above 120).
   auto greenBand = [&](int x, int y) {
     const unsigned char* p = img.at(x, y);
@@ -342,7 +335,7 @@ TEST(Ball, LookAndCage) {
 }
 
 TEST(Ball, GlowStrip) {
-  const Image& img = Get("gfx2/gsuperpelota.png");
+  const Image& img = Picture("gfx2/gsuperpelota.png");
   int peak = 0;
   for (int k = 0; k < 10; ++k) {
     const Extent o = Box(img, 128, 25 * k, 0, 25, 25);
@@ -365,7 +358,7 @@ TEST(Ball, GlowStrip) {
 // ---- paddles ------------------------------------------------------------------------------------
 
 TEST(Paddles, LeftBodyOpaqueShape) {
-  const Image& img = Get("gfx2/raqueta1.png");
+  const Image& img = Picture("gfx2/raqueta1.png");
   ASSERT_EQ(img.width, 36);
   ExpectOpaqueRows(img,
                    {{3, 3, "15-23"},
@@ -401,7 +394,7 @@ TEST(Paddles, LeftBodyOpaqueShape) {
 }
 
 TEST(Paddles, RightBodyOpaqueShape) {
-  const Image& img = Get("gfx2/raqueta2.png");
+  const Image& img = Picture("gfx2/raqueta2.png");
   ASSERT_EQ(img.width, 36);
   ExpectOpaqueRows(img,
                    {{3, 3, "12-21"},
@@ -438,8 +431,8 @@ TEST(Paddles, RightBodyOpaqueShape) {
 }
 
 TEST(Paddles, ColoursAndGlows) {
-  const Image& left = Get("gfx2/raqueta1.png");
-  const Image& right = Get("gfx2/raqueta2.png");
+  const Image& left = Picture("gfx2/raqueta1.png");
+  const Image& right = Picture("gfx2/raqueta2.png");
   ExpectPremultiplied(left);
   ExpectPremultiplied(right);
   // Left: green bracket stroke (columns 26 to 28), orange box wall (columns 18 to 21).
@@ -453,7 +446,7 @@ TEST(Paddles, ColoursAndGlows) {
   EXPECT_GT(right.at(14, 32)[0], right.at(14, 32)[2] + 100);
   EXPECT_GT(right.at(14, 32)[1], right.at(14, 32)[2] + 60);
   for (const char* name : {"gfx2/graqueta1.png", "gfx2/graqueta2.png"}) {
-    const Image& g = Get(name);
+    const Image& g = Picture(name);
     ExpectPremultiplied(g);
     int peak = 0, top = 0, bottom = 0, leftEdge = 0, rightEdge = 0;
     for (int y = 0; y < 64; ++y)
@@ -467,8 +460,8 @@ TEST(Paddles, ColoursAndGlows) {
     EXPECT_GT(rightEdge, 0) << name;
   }
   // The halo keeps its body's colours: green over the left bracket, magenta over the right one.
-  const Image& g1 = Get("gfx2/graqueta1.png");
-  const Image& g2 = Get("gfx2/graqueta2.png");
+  const Image& g1 = Picture("gfx2/graqueta1.png");
+  const Image& g2 = Picture("gfx2/graqueta2.png");
   EXPECT_GT(g1.at(27, 32)[1], g1.at(27, 32)[0]);
   EXPECT_GT(g2.at(8, 32)[2], g2.at(8, 32)[1]);
 }
@@ -510,9 +503,9 @@ const char* const kGlows[3] = {"gfx2/gondamorada.png", "gfx2/gondaazul.png", "gf
 
 TEST(Waves, SharedAlphaAndEmptyLastCell) {
   for (const auto* group : {kRings, kGlows}) {
-    const Image& first = Get(group[0]);
+    const Image& first = Picture(group[0]);
     for (int i = 1; i < 3; ++i) {
-      const Image& other = Get(group[i]);
+      const Image& other = Picture(group[i]);
       int differ = 0;
       for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x) differ += first.a(x, y) != other.a(x, y) ? 1 : 0;
@@ -520,7 +513,7 @@ TEST(Waves, SharedAlphaAndEmptyLastCell) {
     }
   }
   for (const char* name : {kRings[0], kRings[1], kRings[2], kGlows[0], kGlows[1], kGlows[2], "gfx2/linea.png"}) {
-    const Image& img = Get(name);
+    const Image& img = Picture(name);
     ExpectPremultiplied(img);
     int lit = 0;
     for (int y = 400; y < 500; ++y)
@@ -545,9 +538,9 @@ TEST(Waves, TellingCells) {
       {21, 38.4, -1, -1, 86, 33, 0},       {22, 40.1, -1, -1, 54, 21, 0},
       {23, 41.9, -1, -1, 28, 11, 0},       {24, -1, -1, -1, 0, 0, 0},
   };
-  const Image& ring = Get("gfx2/ondaazul.png");
-  const Image& glow = Get("gfx2/gondaazul.png");
-  const Image& shine = Get("gfx2/linea.png");
+  const Image& ring = Picture("gfx2/ondaazul.png");
+  const Image& glow = Picture("gfx2/gondaazul.png");
+  const Image& shine = Picture("gfx2/linea.png");
   for (const Row& r : rows) {
     const CellStats rs = Stats(ring, r.cell), gs = Stats(glow, r.cell), ss = Stats(shine, r.cell);
     // Radii within 0.35 px, peaks within 3 of 255.
@@ -586,9 +579,9 @@ TEST(Waves, TellingCells) {
 }
 
 TEST(Waves, Colours) {
-  const Image& purple = Get(kRings[0]);
-  const Image& blue = Get(kRings[1]);
-  const Image& red = Get(kRings[2]);
+  const Image& purple = Picture(kRings[0]);
+  const Image& blue = Picture(kRings[1]);
+  const Image& red = Picture(kRings[2]);
   long greenSum = 0, full = 0;
   int greenMin = 255, greenMax = 0;
   for (int y = 0; y < 500; ++y) {
@@ -615,10 +608,10 @@ TEST(Waves, Colours) {
   EXPECT_GT(greenMax - greenMin, 30) << "the green wanders along the line";
   EXPECT_NEAR(static_cast<double>(greenSum) / full, 112, 5);
   // Glow hues (within 2 of the stated channel times alpha) and the neutral shine.
-  const Image& gp = Get(kGlows[0]);
-  const Image& gb = Get(kGlows[1]);
-  const Image& gr = Get(kGlows[2]);
-  const Image& shine = Get("gfx2/linea.png");
+  const Image& gp = Picture(kGlows[0]);
+  const Image& gb = Picture(kGlows[1]);
+  const Image& gr = Picture(kGlows[2]);
+  const Image& shine = Picture("gfx2/linea.png");
   for (int y = 0; y < 500; ++y) {
     for (int x = 0; x < 500; ++x) {
       const int a = gb.a(x, y);
@@ -640,7 +633,7 @@ TEST(Waves, Colours) {
 // ---- trail sphere -------------------------------------------------------------------------------
 
 TEST(TrailSphere, AlphaAndColourByDistance) {
-  const Image& img = Get("gfx2/energiaesfera2.png");
+  const Image& img = Picture("gfx2/energiaesfera2.png");
   ExpectPremultiplied(img);
   // Mean alpha over pixels at each whole distance from pixel (17, 15): within 12 of the table.
   const std::map<int, int> want = {{0, 114}, {2, 115}, {3, 117}, {5, 134}, {8, 190}, {10, 230},
@@ -702,7 +695,7 @@ std::vector<int> Range(int a, int b) {
 }  // namespace
 
 TEST(Field, LinesWhereTheFieldNeedsThem) {
-  const Image& img = Get("gfx2/campo.png");
+  const Image& img = Picture("gfx2/campo.png");
   ExpectPremultiplied(img);
   for (int x : {45, 170, 470, 595}) {
     EXPECT_EQ(OpaqueRowsAt(img, x, 0, 240), Range(33, 40)) << "top wall at column " << x;
@@ -747,7 +740,7 @@ TEST(Field, LinesWhereTheFieldNeedsThem) {
 }
 
 TEST(Field, Glow) {
-  const Image& img = Get("gfx2/glowcampo.png");
+  const Image& img = Picture("gfx2/glowcampo.png");
   ExpectPremultiplied(img);
   int peak = 0, px = 0, py = 0;
   for (int y = 0; y < 480; ++y)
@@ -794,7 +787,7 @@ TEST(Field, Glow) {
 // ---- READY / START glow -------------------------------------------------------------------------
 
 TEST(ReadyGlow, RingAroundTheCards) {
-  const Image& img = Get("gfx2/starts.png");
+  const Image& img = Picture("gfx2/starts.png");
   ExpectPremultiplied(img);
   const Extent v = Box(img, 1), o = Box(img, 128);
   EXPECT_EQ(v.x0, 185);

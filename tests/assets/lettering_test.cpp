@@ -275,7 +275,7 @@ TEST(LetteringFiles, NoTwoPicturesAreTheSame) {
 
 // ---- title and captions -------------------------------------------------------------------------
 
-TEST(Title, LinesLieInTheirBoxes) {
+TEST(LetteringTitle, LinesLieInTheirBoxes) {
   const Image& t = Picture("gfx2/titulo.png");
   EXPECT_EQ(Opaque(t), B(4, 49, 318, 158));
   EXPECT_EQ(Visible(t), B(3, 48, 319, 159));
@@ -295,7 +295,7 @@ TEST(Title, LinesLieInTheirBoxes) {
       << "the two lines barely meet";
 }
 
-TEST(Title, RainbowFillInsideARedOutline) {
+TEST(LetteringTitle, RainbowFillInsideARedOutline) {
   const Image& t = Picture("gfx2/titulo.png");
   // Colour tolerance: a hue family, judged on the letters' inner pixels along row 135 (through
   // the lower line's bowls and stems), left violet to right blue.
@@ -331,7 +331,7 @@ TEST(Title, RainbowFillInsideARedOutline) {
   EXPECT_GE(red, edge * 0.97) << red << " of " << edge << " edge pixels are red";
 }
 
-TEST(Captions, TextsLieInTheirBoxes) {
+TEST(LetteringCaptions, TextsLieInTheirBoxes) {
   struct Text {
     const char* file;
     int c0, r0, c1, r1;
@@ -363,7 +363,7 @@ TEST(Captions, TextsLieInTheirBoxes) {
   EXPECT_EQ(Opaque(Picture("gfx/forsystem.png")), B(190, 13, 457, 50));
 }
 
-TEST(Captions, Colours) {
+TEST(LetteringCaptions, Colours) {
   // Exit caption: pure red wherever fully opaque (exactly).
   const Image& adios = Picture("gfx/forsystem.png");
   EXPECT_EQ(Count(adios, [](const unsigned char* p) { return p[3] == 255 && (p[0] != 255 || p[1] || p[2]); }), 0);
@@ -393,7 +393,7 @@ TEST(Captions, Colours) {
 
 // ---- intro --------------------------------------------------------------------------------------
 
-TEST(IntroLayers, Boxes) {
+TEST(LetteringIntroLayers, Boxes) {
   struct Layer {
     const char* file;
     Box visible, opaque;
@@ -427,7 +427,7 @@ TEST(IntroLayers, Boxes) {
   EXPECT_LT(below.c1 - below.c0, 30) << "only the g's descender";
 }
 
-TEST(IntroLayers, OpaquePixelsNeverOverlap) {
+TEST(LetteringIntroLayers, OpaquePixelsNeverOverlap) {
   const Image* layers[] = {&Picture("gfx2/kivar.png"), &Picture("gfx2/lumosine.png"), &Picture("gfx2/games.png")};
   int overlaps = 0;
   for (int y = 0; y < 480; ++y)
@@ -439,7 +439,7 @@ TEST(IntroLayers, OpaquePixelsNeverOverlap) {
   EXPECT_EQ(overlaps, 0);
 }
 
-TEST(IntroLayers, LeaveTheScreenAtTheirOffsets) {
+TEST(LetteringIntroLayers, LeaveTheScreenAtTheirOffsets) {
   // Drawn at y 0 and x offset dx, a layer shows something when a visible column lands on 0..639.
   auto shows = [](const Image& img, int dx) {
     for (int y = 0; y < img.height; ++y)
@@ -458,7 +458,7 @@ TEST(IntroLayers, LeaveTheScreenAtTheirOffsets) {
   EXPECT_TRUE(shows(g, -583));
 }
 
-TEST(IntroLayers, ColoursAndHalos) {
+TEST(LetteringIntroLayers, ColoursAndHalos) {
   struct Layer {
     const char* file;
     int interiorLo, interiorHi;  // alpha of the translucent letter bodies
@@ -505,7 +505,7 @@ TEST(IntroLayers, ColoursAndHalos) {
 
 // ---- cards --------------------------------------------------------------------------------------
 
-TEST(Cards, CapsuleBoxesAndSymmetry) {
+TEST(LetteringCards, CapsuleBoxesAndSymmetry) {
   for (const char* f : {"gfx2/ready.png", "gfx2/start.png"}) {
     const Image& c = Picture(f);
     EXPECT_EQ(Visible(c), B(202, 210, 437, 269)) << f;
@@ -525,7 +525,7 @@ TEST(Cards, CapsuleBoxesAndSymmetry) {
   }
 }
 
-TEST(Cards, RimColours) {
+TEST(LetteringCards, RimColours) {
   // Down column 320 from the top: the orange-red line, the pale pink line two pixels in, then red
   // darkening inward. Tolerance 30 per channel.
   const Image& c = Picture("gfx2/ready.png");
@@ -540,7 +540,7 @@ TEST(Cards, RimColours) {
   EXPECT_LT(c.at(320, 217)[0], c.at(320, 215)[0]);
 }
 
-TEST(Cards, WordsAndTheRestIdentical) {
+TEST(LetteringCards, WordsAndTheRestIdentical) {
   struct Card {
     const char* file;
     Box word;
@@ -574,7 +574,7 @@ TEST(Cards, WordsAndTheRestIdentical) {
 
 // ---- menu options -------------------------------------------------------------------------------
 
-TEST(Options, TwinsShareTheirShapeAndBoxes) {
+TEST(LetteringOptions, TwinsShareTheirShapeAndBoxes) {
   struct Twin {
     const char* off;
     const char* on;
@@ -624,7 +624,7 @@ TEST(Options, TwinsShareTheirShapeAndBoxes) {
   }
 }
 
-TEST(Options, FramesAreTubesAroundTheirWords) {
+TEST(LetteringOptions, FramesAreTubesAroundTheirWords) {
   // Main-menu frames: the tube is eight pixels thick, the middle holds the lettering.
   const Image& one = Picture("gfx/poneplayeroff.png");
   for (int x = 1; x <= 8; ++x) EXPECT_GE(one.a(x, 40), 128) << x;
@@ -639,7 +639,7 @@ TEST(Options, FramesAreTubesAroundTheirWords) {
 
 // ---- plaque, labels, banners --------------------------------------------------------------------
 
-TEST(Labels, Boxes) {
+TEST(LetteringLabels, Boxes) {
   const Image& w = Picture("gfx2/youwinr.png");
   EXPECT_EQ(Opaque(w), B(27, 4, 134, 104));
   EXPECT_EQ(Opaque(w, 0, 0, 159, 54), B(27, 4, 134, 51)) << "You";
@@ -653,7 +653,7 @@ TEST(Labels, Boxes) {
   EXPECT_EQ(Opaque(Picture("gfx2/kivarlumosinegames.png")), B(27, 13, 410, 41));
 }
 
-TEST(Labels, Colours) {
+TEST(LetteringLabels, Colours) {
   // Tolerances as written, on every opaque pixel.
   auto all = [](const char* f, auto ok) {
     return Count(Picture(f), [&](const unsigned char* p) { return p[3] >= 128 && !ok(p); });
@@ -679,7 +679,7 @@ TEST(Labels, Colours) {
 
 // ---- readable where the game draws them ---------------------------------------------------------
 
-TEST(Readable, WhereTheGameDrawsThem) {
+TEST(LetteringReadable, WhereTheGameDrawsThem) {
   // Each picture at the place and scale the game draws it: the side labels at 0.4 over the field,
   // the banners at 0.6, everything else at full size; lines of two-line pictures apart.
   struct Use {
@@ -712,7 +712,7 @@ TEST(Readable, WhereTheGameDrawsThem) {
   }
 }
 
-TEST(Readable, OnTheRenderedFrame) {
+TEST(LetteringReadable, OnTheRenderedFrame) {
   // The reduced pictures drawn by the game's renderer (offscreen OpenGL) where the field and the
   // menus draw them, read back from the frame; the emulation above must agree with it too.
   static std::map<std::string, std::vector<unsigned char>> bytes;

@@ -124,7 +124,7 @@ TEST(ShapeFiles, SizesAndFormats) {
 
 // ---- star ---------------------------------------------------------------------------------------
 
-TEST(Star, EveryPixel) {
+TEST(ShapeStar, EveryPixel) {
   const Image& star = Picture("gfx/star1.png");
   ASSERT_EQ(star.width, 19);
   const int fade[10][3] = {{255, 255, 255}, {175, 219, 237}, {116, 146, 207}, {74, 90, 163}, {55, 63, 131},
@@ -154,7 +154,7 @@ TEST(Star, EveryPixel) {
 
 // ---- digits -------------------------------------------------------------------------------------
 
-TEST(Digits, OpaqueAndVisibleBoxes) {
+TEST(ShapeDigits, OpaqueAndVisibleBoxes) {
   struct Want {
     int ox0, ox1, vx0, vx1;
   };
@@ -174,7 +174,7 @@ TEST(Digits, OpaqueAndVisibleBoxes) {
   }
 }
 
-TEST(Digits, TenDifferentPictures) {
+TEST(ShapeDigits, TenDifferentPictures) {
   for (int a = 0; a < 10; ++a)
     for (int b = a + 1; b < 10; ++b)
       EXPECT_NE(Picture(std::string("gfx2/") + kDigits[a] + ".png").rgba,
@@ -182,7 +182,7 @@ TEST(Digits, TenDifferentPictures) {
           << kDigits[a] << " " << kDigits[b];
 }
 
-TEST(Digits, OrangeNeonWithHollowRightStroke) {
+TEST(ShapeDigits, OrangeNeonWithHollowRightStroke) {
   for (int d = 0; d < 10; ++d) {
     const Image& img = Picture(std::string("gfx2/") + kDigits[d] + ".png");
     int redOrange = 0, amber = 0;
@@ -217,7 +217,7 @@ TEST(Digits, OrangeNeonWithHollowRightStroke) {
 
 // ---- colon --------------------------------------------------------------------------------------
 
-TEST(Colon, TwoRingsWithWindows) {
+TEST(ShapeColon, TwoRingsWithWindows) {
   const Image& img = Picture("gfx2/puntos.png");
   const Extent upper = Box(img, 128, 0, 0, 45, 23), lower = Box(img, 128, 0, 23, 45, 22);
   EXPECT_EQ(upper.x0, 15);
@@ -257,7 +257,7 @@ TEST(Colon, TwoRingsWithWindows) {
 
 // ---- ball ---------------------------------------------------------------------------------------
 
-TEST(Ball, CellZeroIsTheContactDisc) {
+TEST(ShapeBall, CellZeroIsTheContactDisc) {
   const Image& img = Picture("gfx2/superpelota.png");
   ASSERT_EQ(img.width, 250);
   ExpectOpaqueRows(img,
@@ -267,7 +267,7 @@ TEST(Ball, CellZeroIsTheContactDisc) {
                    0, 25);
 }
 
-TEST(Ball, StripCountsAndSway) {
+TEST(ShapeBall, StripCountsAndSway) {
   const Image& img = Picture("gfx2/superpelota.png");
   const int count[10] = {287, 289, 277, 264, 252, 211, 250, 273, 272, 280};
   const int firstColumn[10] = {3, 3, 4, 4, 4, 4, 5, 4, 3, 3};
@@ -282,7 +282,7 @@ TEST(Ball, StripCountsAndSway) {
   ExpectPremultiplied(img);
 }
 
-TEST(Ball, LookAndCage) {
+TEST(ShapeBall, LookAndCage) {
   const Image& img = Picture("gfx2/superpelota.png");
   // Band pixels: green over the sphere (the ring around it is yellow-green, red well above 120).
   auto greenBand = [&](int x, int y) {
@@ -334,7 +334,7 @@ TEST(Ball, LookAndCage) {
   EXPECT_LT(ring[2], 100);
 }
 
-TEST(Ball, GlowStrip) {
+TEST(ShapeBall, GlowStrip) {
   const Image& img = Picture("gfx2/gsuperpelota.png");
   int peak = 0;
   for (int k = 0; k < 10; ++k) {
@@ -357,7 +357,7 @@ TEST(Ball, GlowStrip) {
 
 // ---- paddles ------------------------------------------------------------------------------------
 
-TEST(Paddles, LeftBodyOpaqueShape) {
+TEST(ShapePaddles, LeftBodyOpaqueShape) {
   const Image& img = Picture("gfx2/raqueta1.png");
   ASSERT_EQ(img.width, 36);
   ExpectOpaqueRows(img,
@@ -393,7 +393,7 @@ TEST(Paddles, LeftBodyOpaqueShape) {
   EXPECT_EQ(Box(img, 128).count, 591);
 }
 
-TEST(Paddles, RightBodyOpaqueShape) {
+TEST(ShapePaddles, RightBodyOpaqueShape) {
   const Image& img = Picture("gfx2/raqueta2.png");
   ASSERT_EQ(img.width, 36);
   ExpectOpaqueRows(img,
@@ -430,7 +430,7 @@ TEST(Paddles, RightBodyOpaqueShape) {
   EXPECT_EQ(Box(img, 128).count, 667);
 }
 
-TEST(Paddles, ColoursAndGlows) {
+TEST(ShapePaddles, ColoursAndGlows) {
   const Image& left = Picture("gfx2/raqueta1.png");
   const Image& right = Picture("gfx2/raqueta2.png");
   ExpectPremultiplied(left);
@@ -501,7 +501,7 @@ const char* const kGlows[3] = {"gfx2/gondamorada.png", "gfx2/gondaazul.png", "gf
 
 }  // namespace
 
-TEST(Waves, SharedAlphaAndEmptyLastCell) {
+TEST(ShapeWaves, SharedAlphaAndEmptyLastCell) {
   for (const auto* group : {kRings, kGlows}) {
     const Image& first = Picture(group[0]);
     for (int i = 1; i < 3; ++i) {
@@ -523,7 +523,7 @@ TEST(Waves, SharedAlphaAndEmptyLastCell) {
   }
 }
 
-TEST(Waves, TellingCells) {
+TEST(ShapeWaves, TellingCells) {
   struct Row {
     int cell;
     double radius, opaqueMin, opaqueMax;  // opaqueMin < 0: no opaque pixel
@@ -578,7 +578,7 @@ TEST(Waves, TellingCells) {
   }
 }
 
-TEST(Waves, Colours) {
+TEST(ShapeWaves, Colours) {
   const Image& purple = Picture(kRings[0]);
   const Image& blue = Picture(kRings[1]);
   const Image& red = Picture(kRings[2]);
@@ -632,7 +632,7 @@ TEST(Waves, Colours) {
 
 // ---- trail sphere -------------------------------------------------------------------------------
 
-TEST(TrailSphere, AlphaAndColourByDistance) {
+TEST(ShapeTrailSphere, AlphaAndColourByDistance) {
   const Image& img = Picture("gfx2/energiaesfera2.png");
   ExpectPremultiplied(img);
   // Mean alpha over pixels at each whole distance from pixel (17, 15): within 12 of the table.
@@ -694,7 +694,7 @@ std::vector<int> Range(int a, int b) {
 
 }  // namespace
 
-TEST(Field, LinesWhereTheFieldNeedsThem) {
+TEST(ShapeField, LinesWhereTheFieldNeedsThem) {
   const Image& img = Picture("gfx2/campo.png");
   ExpectPremultiplied(img);
   for (int x : {45, 170, 470, 595}) {
@@ -739,7 +739,7 @@ TEST(Field, LinesWhereTheFieldNeedsThem) {
   EXPECT_GT(img.at(316, 240)[0], 100);
 }
 
-TEST(Field, Glow) {
+TEST(ShapeField, Glow) {
   const Image& img = Picture("gfx2/glowcampo.png");
   ExpectPremultiplied(img);
   int peak = 0, px = 0, py = 0;
@@ -786,7 +786,7 @@ TEST(Field, Glow) {
 
 // ---- READY / START glow -------------------------------------------------------------------------
 
-TEST(ReadyGlow, RingAroundTheCards) {
+TEST(ShapeReadyGlow, RingAroundTheCards) {
   const Image& img = Picture("gfx2/starts.png");
   ExpectPremultiplied(img);
   const Extent v = Box(img, 1), o = Box(img, 128);

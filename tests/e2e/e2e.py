@@ -11,12 +11,11 @@ usage: e2e.py QUILLON_BINARY OUTPUT_DIR
 """
 import array
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import W, H, Failure, Session, bright, tools_status  # noqa: E402,F401
+from xsession import Session, bright, run_script  # noqa: E402
 
 RATE = 48000  # the mixer's device format: 48 kHz, stereo, 32-bit float
 
@@ -75,30 +74,17 @@ class Run(Session):
         self.key("space")  # the pause menu's first option: back to the main menu
         time.sleep(0.6)
         shots["menu2"] = self.shot("09-menu-again")
-        self.key("Right")
-        time.sleep(0.5)
-        self.key("Right")
-        time.sleep(0.5)
-        t_exit = time.monotonic()
-        self.key("space")
-        try:
-            status = game.wait(timeout=10)
-            took = time.monotonic() - t_exit
-            self.check(status == 0, "the game ends with status 0", 0, status)
+        t_exit = self.exit_from_main_menu()
+        ended = self.expect_end(game, "the game ends after Exit with status 0", 10)
+        if ended is not None:
+            took = ended - t_exit
             self.check(0.8 <= took <= 2.0, "it ends a little over 800 ms after the confirm",
                        "0.8 to 2.0 s", f"{took:.2f} s")
-        except subprocess.TimeoutExpired:
-            self.check(False, "the game ends after Exit", "exit within 10 s", "still running")
         return audio, shots
 
     def look(self, shots):
-        intro = shots["intro"]
-        n = intro.count(0, 0, W, H, bright)
-        self.check(n > 2000, "the intro shows the maker's logo", "> 2000 bright pixels", n, intro)
         menu = shots["menu"]
-        n = menu.count(170, 35, 470, 135, bright)
-        self.check(n > 3000, "the title stands in the main menu",
-                   "> 3000 bright pixels in 170..470 x 35..135", n, menu)
+        self.check_intro_and_title(shots["intro"], menu)
         red = menu.count(75, 325, 225, 395, lambda r, g, b: r > 150 and g < 110 and b < 110)
         self.check(red > 300, "the one-player option is lit red", "> 300 red pixels", red, menu)
         length = shots["length"]
@@ -186,30 +172,15 @@ class Run(Session):
                        f"{want:.2f} s apart", f"{gap:.2f} s")
 
 
+def whole_run(run):
+    audio, shots = run.play()
+    run.close()  # the screen is no longer needed: the shots and the sound are looked at after
+    run.look(shots)
+    run.listen(audio)
+
+
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    binary, out = sys.argv[1], sys.argv[2]
-    status = tools_status()
-    if status is not None:
-        return status
-    os.makedirs(out, exist_ok=True)
-    run = Run(binary, out)
-    try:
-        run.start_x()
-        audio, shots = run.play()
-        run.close()
-        run.look(shots)
-        run.listen(audio)
-    except Failure as e:
-        print(f"FAIL {e}")
-        run.checks.append(False)
-    finally:
-        run.close()
-    failed = run.checks.count(False)
-    print(f"e2e: {len(run.checks) - failed} passed, {failed} failed")
-    return 1 if failed or not run.checks else 0
+    return run_script(__doc__, "e2e", [whole_run], session=Run)
 
 
 if __name__ == "__main__":

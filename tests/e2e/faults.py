@@ -16,10 +16,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import W, H, Failure, Session, bright, tools_status  # noqa: E402
+from xsession import run_script  # noqa: E402
 
 
-def no_display(run, binary):
+def no_display(run):
     """Both ways of having no display: the process must end by itself, non-zero, and say why."""
     base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     base["SDL_AUDIODRIVER"] = "dummy"
@@ -28,7 +28,7 @@ def no_display(run, binary):
                                                          SDL_VIDEODRIVER="no-such-driver"))]
     for what, env in cases:
         try:
-            p = subprocess.run([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            p = subprocess.run([run.binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                timeout=20)
         except subprocess.TimeoutExpired:
             run.check(False, f"with {what} the program ends", "an end within 20 s", "still running")
@@ -80,21 +80,10 @@ def no_audio(run):
     p2 = run.shot("noaudio-pause-b")
     run.key("space")  # back to the main menu
     time.sleep(0.6)
-    run.key("Right")
-    time.sleep(0.5)
-    run.key("Right")
-    time.sleep(0.5)
-    run.key("space")  # Exit
-    try:
-        status = game.wait(timeout=10)
-        run.check(status == 0, "without audio the game still ends by Exit with status 0", 0, status)
-    except subprocess.TimeoutExpired:
-        run.check(False, "without audio the game ends after Exit", "exit within 10 s", "still running")
+    run.exit_from_main_menu()
+    run.expect_end(game, "without audio the game still ends by Exit with status 0", 10)
     err = game.stderr.read().decode(errors="replace") if game.stderr else ""
-    n = intro.count(0, 0, W, H, bright)
-    run.check(n > 2000, "without audio the intro shows", "> 2000 bright pixels", n, intro)
-    n = menu.count(170, 35, 470, 135, bright)
-    run.check(n > 3000, "without audio the main menu shows", "> 3000 bright title pixels", n, menu)
+    run.check_intro_and_title(intro, menu, "without audio ")
     moving, still = changed(a, b), changed(p1, p2)
     run.check(moving > 300 and still < moving / 4, "without audio the ball is in play",
               "> 300 coloured pixels changed in 0.3 s of play, a quarter of that paused",
@@ -118,44 +107,14 @@ def window_close(run):
     moving = changed(a, b)
     run.check(moving > 300, "the match was in play before the close",
               "> 300 coloured pixels changed in 0.3 s", moving, b)
-    try:
-        status = game.wait(timeout=5)
-        took = time.monotonic() - t_close
-        run.check(status == 0, "a window close ends the program with status 0", 0, status)
+    ended = run.expect_end(game, "a window close ends the program with status 0", 5)
+    if ended is not None:
+        took = ended - t_close
         run.check(took < 2.0, "it ends promptly", "< 2 s after the close", f"{took:.2f} s")
-    except subprocess.TimeoutExpired:
-        run.check(False, "a window close ends the program", "an end within 5 s", "still running")
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    binary, out = sys.argv[1], sys.argv[2]
-    status = tools_status("wmctrl")
-    if status is not None:
-        return status
-    os.makedirs(out, exist_ok=True)
-    run = Session(binary, out)
-    try:
-        run.start_x()
-        no_display(run, binary)
-        for step in (no_audio, window_close):
-            try:
-                step(run)
-            except Failure as e:
-                print(f"FAIL {e}")
-                run.checks.append(False)
-            finally:
-                run.end_games()
-    except Failure as e:
-        print(f"FAIL {e}")
-        run.checks.append(False)
-    finally:
-        run.close()
-    failed = run.checks.count(False)
-    print(f"faults: {len(run.checks) - failed} passed, {failed} failed")
-    return 1 if failed or not run.checks else 0
+    return run_script(__doc__, "faults", [no_display, no_audio, window_close], "wmctrl")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import time
 
 W, H = 640, 480
@@ -80,6 +81,40 @@ def bright(r, g, b):
     return max(r, g, b) >= 150
 
 
+def run_script(doc, name, steps, *extra_tools, session=None):
+    """The main of an end-to-end script, called with QUILLON_BINARY OUTPUT_DIR: one X screen, each
+    step(run) in turn (a Failure fails that step and the next one still runs, on the same screen
+    with no game left over), then a summary line. Answers the exit status: 0 only when checks were
+    made and all passed; 77 (or 1 in CI) when a tool is missing."""
+    if len(sys.argv) != 3:
+        print(doc)
+        return 2
+    binary, out = sys.argv[1], sys.argv[2]
+    status = tools_status(*extra_tools)
+    if status is not None:
+        return status
+    os.makedirs(out, exist_ok=True)
+    run = (session or Session)(binary, out)
+    try:
+        run.start_x()
+        for step in steps:
+            try:
+                step(run)
+            except Failure as e:
+                print(f"FAIL {e}")
+                run.checks.append(False)
+            finally:
+                run.end_games()
+    except Failure as e:
+        print(f"FAIL {e}")
+        run.checks.append(False)
+    finally:
+        run.close()
+    failed = run.checks.count(False)
+    print(f"{name}: {len(run.checks) - failed} passed, {failed} failed")
+    return 1 if failed or not run.checks else 0
+
+
 class Session:
     """One X screen with its window manager, the checks made on it, and every process started."""
 
@@ -134,6 +169,38 @@ class Session:
                           f"{game.stdout.read().decode(errors='replace')}"
                           f"{game.stderr.read().decode(errors='replace')}")
         return game
+
+    def exit_from_main_menu(self):
+        """From the main menu's first option Right twice reaches Exit, and Space confirms it.
+        Answers the time of the confirm."""
+        self.key("Right")
+        time.sleep(0.5)
+        self.key("Right")
+        time.sleep(0.5)
+        t = time.monotonic()
+        self.key("space")
+        return t
+
+    def expect_end(self, game, what, within):
+        """Checks that the game ends by itself within `within` seconds with status 0. Answers
+        the time it ended, or None when it is still running."""
+        try:
+            status = game.wait(timeout=within)
+        except subprocess.TimeoutExpired:
+            self.check(False, what, f"an end within {within} s", "still running")
+            return None
+        ended = time.monotonic()
+        self.check(status == 0, what, "status 0", status)
+        return ended
+
+    def check_intro_and_title(self, intro, menu, when=""):
+        """The maker's logo bright in an intro shot, and the title in a main menu shot."""
+        n = intro.count(0, 0, W, H, bright)
+        self.check(n > 2000, f"{when}the intro shows the maker's logo", "> 2000 bright pixels", n,
+                   intro)
+        n = menu.count(170, 35, 470, 135, bright)
+        self.check(n > 3000, f"{when}the title stands in the main menu",
+                   "> 3000 bright pixels in 170..470 x 35..135", n, menu)
 
     def key(self, *keys, mark=None):
         if mark:

@@ -10,7 +10,7 @@ namespace {
 
 using namespace platform;
 
-class ClockTest : public EffectsTest {
+class EffectsClock : public EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -36,7 +36,7 @@ class ClockTest : public EffectsTest {
   }
 };
 
-TEST_F(ClockTest, ResetZeroesAndArmsOneSecondAhead) {
+TEST_F(EffectsClock, ResetZeroesAndArmsOneSecondAhead) {
   for (int i = 0; i < 5; ++i) Flip(-1);
   Set(3, 4, 5);
   quillon::iniciarRelojaCero(g->treloj);
@@ -46,7 +46,7 @@ TEST_F(ClockTest, ResetZeroesAndArmsOneSecondAhead) {
   EXPECT_EQ(g->treloj.milise, MilliSecs() + 1000);
 }
 
-TEST_F(ClockTest, CountsOneSecondAtMostFromTheReading) {
+TEST_F(EffectsClock, CountsOneSecondAtMostFromTheReading) {
   auto& r = g->treloj;
   r.milise = MilliSecs();
   quillon::TemporizadorUpdate(g->treloj);  // a reading equal to the deadline counts nothing
@@ -75,7 +75,7 @@ TEST_F(ClockTest, CountsOneSecondAtMostFromTheReading) {
   EXPECT_EQ(updates, 61);
 }
 
-TEST_F(ClockTest, CarriesInTheUpdateThatCounts) {
+TEST_F(EffectsClock, CarriesInTheUpdateThatCounts) {
   struct Case { int h, m, s, eh, em, es; };
   for (const Case& c : {Case{0, 0, 9, 0, 0, 10}, Case{0, 0, 59, 0, 1, 0},
                         Case{0, 59, 59, 1, 0, 0}, Case{99, 59, 59, 100, 0, 0},
@@ -91,7 +91,7 @@ TEST_F(ClockTest, CarriesInTheUpdateThatCounts) {
 
 // Seconds first, then minutes, then hours, then the two colons. Digits are additive; a leading
 // zero takes the blending in force (for the seconds, what the caller left); colons alpha.
-TEST_F(ClockTest, LayoutAtTheGamesPosition) {
+TEST_F(EffectsClock, LayoutAtTheGamesPosition) {
   using S = std::vector<Shown>;
   struct Case { int h, m, s, before; S shown; };
   const int A = ALPHABLEND, L = LIGHTBLEND;

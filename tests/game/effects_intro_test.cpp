@@ -18,7 +18,7 @@ constexpr int kFirstHold = 22;      // after the black frame and the fade-in
 constexpr int kLastFullHold = 323;  // see NoInputRunsTheFullHold
 constexpr int kSlideFrames = 46;
 
-class IntroTest : public EffectsTest {
+class EffectsIntro : public EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -84,7 +84,7 @@ class IntroTest : public EffectsTest {
 
 // Deadline 350 + 5000: frame 322 reads exactly 5350 (not past), frame 323 reads 5366 and is
 // still drawn and presented before the hold ends.
-TEST_F(IntroTest, NoInputRunsTheFullHold) {
+TEST_F(EffectsIntro, NoInputRunsTheFullHold) {
   RunIntro();
   ASSERT_EQ(static_cast<int>(frames.size()), 1 + kFadeFrames + 302 + kSlideFrames);
   EXPECT_EQ(LastHoldFrame(), kLastFullHold);
@@ -160,7 +160,7 @@ TEST_F(IntroTest, NoInputRunsTheFullHold) {
 
 // Every roll is one Rand(7, 10) / 10 (integer division) on its layer's own clock: 35 ms for the
 // first layer, 50 ms for the others; nothing else in the intro draws a random number.
-TEST_F(IntroTest, FlickerRollsFollowTheClockAndTheGenerator) {
+TEST_F(EffectsIntro, FlickerRollsFollowTheClockAndTheGenerator) {
   RunIntro();
   const long long steps = pt::RandomSteps();
   std::vector<std::vector<float>> seen;
@@ -193,7 +193,7 @@ TEST_F(IntroTest, FlickerRollsFollowTheClockAndTheGenerator) {
 
 // A Space press ends the hold at the end of the frame in which it is read; the slide-out always
 // plays whole. Presses the hold never asks for stay counted.
-TEST_F(IntroTest, SpaceCutsTheHoldShortOnlyWhileItIsAsked) {
+TEST_F(EffectsIntro, SpaceCutsTheHoldShortOnlyWhileItIsAsked) {
   struct Case { int pressAt; int lastHold; int pending; };
   const Case cases[] = {
       {5, kFirstHold, 0},            // during the fade-in: a one-frame hold, 68 frames in all
@@ -220,7 +220,7 @@ TEST_F(IntroTest, SpaceCutsTheHoldShortOnlyWhileItIsAsked) {
   EXPECT_EQ(frames.size(), 68u);
 }
 
-TEST_F(IntroTest, JoystickButtonIsAskedFirstAndLeavesSpacePending) {
+TEST_F(EffectsIntro, JoystickButtonIsAskedFirstAndLeavesSpacePending) {
   const int dev = pt::AttachVirtualJoystick();
   ASSERT_GE(JoyCount(), 1);
   // Held down since the fade-in: seen at the first hold frame's query.

@@ -10,7 +10,7 @@ namespace {
 using namespace platform;
 using quillon::Testrellas;
 
-class StarsTest : public EffectsTest {
+class EffectsStars : public EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -28,7 +28,7 @@ class StarsTest : public EffectsTest {
 
 // The fixed field itself is checked with the start-up, against a model of the generator.
 
-TEST(StarStep, StrictWrapsDropTheOvershoot) {
+TEST(EffectsStarStep, StrictWrapsDropTheOvershoot) {
   struct Case { float x, y, dx, dy, ex, ey; };
   const Case cases[] = {
       {0.5f, 10, -1.5f, 0, 640, 10},   // -1.0 lands exactly on 640, not 639
@@ -55,7 +55,7 @@ TEST(StarStep, StrictWrapsDropTheOvershoot) {
 
 // Stepped leftward from its place in the fixed field, the first star takes 179 steps to cross
 // the edge, lands on 640 itself and goes on from there; the other axis never moves.
-TEST(StarStep, ALongRunWrapsOnceAndCarriesNoOvershoot) {
+TEST(EffectsStarStep, ALongRunWrapsOnceAndCarriesNoOvershoot) {
   Testrellas s{platform::Image{}};
   s.posx = 268.15277f;
   s.posy = 102.0303f;
@@ -72,7 +72,7 @@ TEST(StarStep, ALongRunWrapsOnceAndCarriesNoOvershoot) {
 
 // Both passes: layer 1 moved and drawn first, each star at its new place, at scale 0.4, additive,
 // with the alpha in force; one direction only; ALPHABLEND and scale 1 left, alpha untouched.
-TEST_F(StarsTest, PassesMoveAndDrawLayerOneThenLayerTwo) {
+TEST_F(EffectsStars, PassesMoveAndDrawLayerOneThenLayerTwo) {
   struct Pass { void (*run)(quillon::EstrellasM&); float d1x, d1y, d2x, d2y; };
   for (const Pass& p : {Pass{quillon::EstrellasH, -1.5f, 0, -1.0f, 0},
                         Pass{quillon::EstrellasV, 0, -2.0f, 0, -1.0f}}) {
@@ -112,7 +112,7 @@ TEST_F(StarsTest, PassesMoveAndDrawLayerOneThenLayerTwo) {
   }
 }
 
-TEST_F(StarsTest, StarAtTheLeftEdgeLeavesInOneFrameAndSlidesInFromTheRight) {
+TEST_F(EffectsStars, StarAtTheLeftEdgeLeavesInOneFrameAndSlidesInFromTheRight) {
   auto star = Layer(1).front();
   star->posx = 0.5f;
   std::vector<float> seen;

@@ -10,7 +10,7 @@ namespace {
 
 using namespace platform;
 
-class TrailTest : public EffectsTest {
+class EffectsTrail : public EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -19,7 +19,7 @@ class TrailTest : public EffectsTest {
   quillon::TestelaBola& t() { return g->testelaBola; }
 };
 
-TEST_F(TrailTest, ParkIgnoresItsArgumentsAndFillsTheScales) {
+TEST_F(EffectsTrail, ParkIgnoresItsArgumentsAndFillsTheScales) {
   for (auto [x, y] : {std::pair{320.0f, 200.0f}, std::pair{0.0f, 0.0f}, std::pair{320.0f, 200.0f}}) {
     t().pposx.assign(20, 7);
     t().pposy.assign(20, 9);
@@ -41,7 +41,7 @@ TEST_F(TrailTest, ParkIgnoresItsArgumentsAndFillsTheScales) {
   }
 }
 
-TEST_F(TrailTest, UpdateShiftsNewestFirstAndTruncates) {
+TEST_F(EffectsTrail, UpdateShiftsNewestFirstAndTruncates) {
   quillon::IniciarNodosEnergia(g->testelaBola, 320, 200);
   for (int k = 1; k <= 3; ++k) quillon::UpdateNodosEnergia(g->testelaBola, 10.0f * k, 100.0f + k);
   EXPECT_EQ(t().pposx[0], 30);
@@ -64,7 +64,7 @@ TEST_F(TrailTest, UpdateShiftsNewestFirstAndTruncates) {
   EXPECT_EQ(t().pposy[0], 0);
 }
 
-TEST_F(TrailTest, DrawsTwentyNodesNewestFirstAtAlphaPointTwo) {
+TEST_F(EffectsTrail, DrawsTwentyNodesNewestFirstAtAlphaPointTwo) {
   quillon::IniciarNodosEnergia(g->testelaBola, 320, 200);
   quillon::UpdateNodosEnergia(g->testelaBola, 312, 252);  // a ball at (300, 240)
   quillon::UpdateNodosEnergia(g->testelaBola, 316, 248);

@@ -18,7 +18,7 @@ struct Spawn {
   std::string ring;
 };
 
-class WavesTest : public EffectsTest {
+class EffectsWaves : public EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -51,7 +51,7 @@ class WavesTest : public EffectsTest {
   std::vector<Spawn> spawns;
 };
 
-TEST_F(WavesTest, BurstIsThreeWavesMoreThan100msApartFirstInTheImpactFrame) {
+TEST_F(EffectsWaves, BurstIsThreeWavesMoreThan100msApartFirstInTheImpactFrame) {
   ASSERT_EQ(MilliSecs(), 16);
   Run(40, [&](int ms) { if (ms == 16) Request(100, 200, quillon::ColorOndaRoja); });
   ASSERT_EQ(spawns.size(), 3u);
@@ -69,7 +69,7 @@ TEST_F(WavesTest, BurstIsThreeWavesMoreThan100msApartFirstInTheImpactFrame) {
   EXPECT_EQ(g->twaveF.ondatiempo, 350);
 }
 
-TEST_F(WavesTest, RequestWhilePendingOnlyMovesTheRemainingWaves) {
+TEST_F(EffectsWaves, RequestWhilePendingOnlyMovesTheRemainingWaves) {
   Run(20, [&](int ms) {
     if (ms == 16) Request(100, 200, quillon::ColorOndaAzul);
     if (ms == 66) {
@@ -89,7 +89,7 @@ TEST_F(WavesTest, RequestWhilePendingOnlyMovesTheRemainingWaves) {
   EXPECT_EQ(spawns[2].ms, 250);
 }
 
-TEST_F(WavesTest, RequestInTheFrameOfTheThirdWaveGivesNoBurstOfItsOwn) {
+TEST_F(EffectsWaves, RequestInTheFrameOfTheThirdWaveGivesNoBurstOfItsOwn) {
   Run(80, [&](int ms) {
     if (ms == 16) Request(100, 200, quillon::ColorOndaRoja);
     if (ms == 250) Request(500, 400, quillon::ColorOndaAzul);
@@ -101,7 +101,7 @@ TEST_F(WavesTest, RequestInTheFrameOfTheThirdWaveGivesNoBurstOfItsOwn) {
   EXPECT_EQ(g->twaveF.lanzando, 0);
 }
 
-TEST_F(WavesTest, ImpactSoonAfterABurstWaitsForTheDeadline) {
+TEST_F(EffectsWaves, ImpactSoonAfterABurstWaitsForTheDeadline) {
   Run(40, [&](int ms) {
     if (ms == 16) Request(100, 200, quillon::ColorOndaRoja);
     if (ms == 300) Request(10, 20, quillon::ColorOndaRoja);  // 50 ms after the third wave
@@ -114,7 +114,7 @@ TEST_F(WavesTest, ImpactSoonAfterABurstWaitsForTheDeadline) {
 
 // Outside match frames nothing is called; the next match's set-up empties the list but the
 // burst goes on at once, at the old point and colour.
-TEST_F(WavesTest, PendingBurstSurvivesTheEndOfAMatch) {
+TEST_F(EffectsWaves, PendingBurstSurvivesTheEndOfAMatch) {
   Run(3, [&](int ms) { if (ms == 16) Request(100, 200, quillon::ColorOndaMorada); });
   ASSERT_EQ(spawns.size(), 1u);
   for (int i = 0; i < 200; ++i) Flip(-1);  // winner screen, menus
@@ -129,7 +129,7 @@ TEST_F(WavesTest, PendingBurstSurvivesTheEndOfAMatch) {
   EXPECT_EQ(spawns[2].x, 100.0f);
 }
 
-TEST_F(WavesTest, ColourCodesPickTheirSheets) {
+TEST_F(EffectsWaves, ColourCodesPickTheirSheets) {
   struct Case { int code; const char* ring; const char* glow; };
   for (const Case& c : {Case{1, "ondaazul", "gondaazul"}, Case{2, "ondaroja", "gondaroja"},
                         Case{4, "ondamorada", "gondamorada"}}) {
@@ -147,7 +147,7 @@ TEST_F(WavesTest, ColourCodesPickTheirSheets) {
 
 // One wave: 25 drawings, one cell per frame, ring, glow and two shines, additive, at scale 2.2
 // about the cell centre, with the alpha in force; removed after cell 24.
-TEST_F(WavesTest, WaveIsDrawnTwentyFiveTimesThenRemoved) {
+TEST_F(EffectsWaves, WaveIsDrawnTwentyFiveTimesThenRemoved) {
   quillon::CrearOndaExpansiva(g->twaveF, 123.5f, 45.25f, quillon::ColorOndaRoja);
   for (int cell = 0; cell < 25; ++cell) {
     ASSERT_EQ(CountList(g->twaveF.ListaO), 1);
@@ -174,7 +174,7 @@ TEST_F(WavesTest, WaveIsDrawnTwentyFiveTimesThenRemoved) {
   EXPECT_EQ(CurrentDrawState(), (DrawState{SHADEBLEND, 0.75f, 0.5f, 2}));
 }
 
-TEST_F(WavesTest, LiveWavesAreDrawnOldestFirstAndEachRestoresTheState) {
+TEST_F(EffectsWaves, LiveWavesAreDrawnOldestFirstAndEachRestoresTheState) {
   quillon::CrearOndaExpansiva(g->twaveF, 10, 10, quillon::ColorOndaAzul);
   quillon::RenderOnda(g->twaveF);
   quillon::CrearOndaExpansiva(g->twaveF, 20, 20, quillon::ColorOndaMorada);

@@ -21,7 +21,7 @@ namespace pt = platform::testing;
 using quillon::testing::CurrentDrawState;
 using quillon::testing::DrawState;
 
-struct FlowUnit : ::testing::Test {
+struct FlowSetup : ::testing::Test {
   std::unique_ptr<Quillon> g = std::make_unique<Quillon>();
   void SetUp() override {
     pt::Reset({});
@@ -38,7 +38,7 @@ struct FlowUnit : ::testing::Test {
   }
 };
 
-TEST_F(FlowUnit, MatchSetUpResetsExactlyItsList) {
+TEST_F(FlowSetup, MatchSetUpResetsExactlyItsList) {
   Quillon& q = *g;
   q.seleccion = SeleccionMenuNivel;
   q.salir = 1, q.Tantos = 21, q.Nplayers = 2, q.ScorePlayer1 = 5, q.ScorePlayer2 = 6;
@@ -122,7 +122,7 @@ TEST_F(FlowUnit, MatchSetUpResetsExactlyItsList) {
   EXPECT_TRUE(pt::CurrentDrawCalls().empty());
 }
 
-TEST_F(FlowUnit, FieldDrawsBannerLabelsFieldAndDoubleGlow) {
+TEST_F(FlowSetup, FieldDrawsBannerLabelsFieldAndDoubleGlow) {
   struct Case {
     int nplayers;
     const char* right;  // nullptr: no right label
@@ -151,7 +151,7 @@ TEST_F(FlowUnit, FieldDrawsBannerLabelsFieldAndDoubleGlow) {
   }
 }
 
-TEST_F(FlowUnit, MakersBannerRestoresOnlyTheScale) {
+TEST_F(FlowSetup, MakersBannerRestoresOnlyTheScale) {
   SetBlend(LIGHTBLEND);
   SetAlpha(0.25f);
   SetScale(1, 1);
@@ -162,7 +162,7 @@ TEST_F(FlowUnit, MakersBannerRestoresOnlyTheScale) {
   EXPECT_EQ(CurrentDrawState(), (DrawState{LIGHTBLEND, 0.25f, 1, 1}));
 }
 
-TEST_F(FlowUnit, WinnerPlaqueStandsOnTheWinnersSideRightOnEqualScores) {
+TEST_F(FlowSetup, WinnerPlaqueStandsOnTheWinnersSideRightOnEqualScores) {
   struct Case {
     int p1, p2;
     float x;

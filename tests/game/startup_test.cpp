@@ -182,7 +182,7 @@ void ExpectConstants(const Quillon& g) {
 
 // ------------------------------------------------------------------------------------------------
 
-TEST(Catalogue, ListsSeventyOneDistinctFilesWithTheirLoads) {
+TEST(StartupCatalogue, ListsSeventyOneDistinctFilesWithTheirLoads) {
   std::set<std::string_view> files, variables;
   int images = 0, strips = 0, sounds = 0;
   for (const Asset& e : kAssets) {
@@ -217,7 +217,7 @@ TEST(Catalogue, ListsSeventyOneDistinctFilesWithTheirLoads) {
   for (std::size_t i = 0; i < kAssets.size(); ++i) EXPECT_EQ(kAssets[i].file, kLoadOrder[i]) << i;
 }
 
-TEST(RegisterFiles, RegistersEachCatalogueFileOverTheEmbeddedBytes) {
+TEST(StartupRegisterFiles, RegistersEachCatalogueFileOverTheEmbeddedBytes) {
   pt::Reset({});
   RegisterFiles();
   for (const Asset& e : kAssets) {

@@ -27,7 +27,7 @@ constexpr const char* kColon = "gfx2/puntos.png";
 //   100..251               paused; play is released under the pause (frame 214)
 //   252..                  unpaused play
 // The run is shared by the suite's tests.
-struct FlagTableRun : ::testing::Test {
+struct FlowMatchRun : ::testing::Test {
   static inline std::unique_ptr<GameHarness> run;
   static inline int m1 = 0;
   const GameHarness& h = *run;
@@ -54,7 +54,7 @@ struct FlagTableRun : ::testing::Test {
   void SetUp() override { ASSERT_EQ(h.FramesRun(), h.AbsOfLoop(M(270))); }
 };
 
-TEST_F(FlagTableRun, HeldBackUnpausedMovesOnlyThePaddles) {
+TEST_F(FlowMatchRun, HeldBackUnpausedMovesOnlyThePaddles) {
   for (int i = 2; i < 100; ++i) {
     SCOPED_TRACE(i);
     const auto& s = h.AtLoop(M(i));
@@ -71,7 +71,7 @@ TEST_F(FlagTableRun, HeldBackUnpausedMovesOnlyThePaddles) {
   EXPECT_LT(h.AtLoop(M(19)).r1y, h.AtLoop(M(9)).r1y);
 }
 
-TEST_F(FlagTableRun, PausedHeldBackAndPausedReleasedMoveNothing) {
+TEST_F(FlowMatchRun, PausedHeldBackAndPausedReleasedMoveNothing) {
   const auto& atPause = h.AtLoop(M(100));
   EXPECT_EQ(atPause.pausarjuego, 1);
   for (int i = 100; i <= 250; ++i) {
@@ -95,7 +95,7 @@ TEST_F(FlagTableRun, PausedHeldBackAndPausedReleasedMoveNothing) {
   EXPECT_EQ(h.AtLoop(M(214)).empezar, 1);
 }
 
-TEST_F(FlagTableRun, UnpausedPlayMovesBallTrailClockAndPaddles) {
+TEST_F(FlowMatchRun, UnpausedPlayMovesBallTrailClockAndPaddles) {
   EXPECT_EQ(h.AtLoop(M(251)).pausarjuego, 0);  // continue confirmed
   EXPECT_FLOAT_EQ(h.AtLoop(M(251)).bx, 300);
   // The clock had not been asked for a while: its first call counts one second at once.
@@ -111,7 +111,7 @@ TEST_F(FlagTableRun, UnpausedPlayMovesBallTrailClockAndPaddles) {
   }
 }
 
-TEST_F(FlagTableRun, MatchFrameDrawsInItsFixedOrder) {
+TEST_F(FlowMatchRun, MatchFrameDrawsInItsFixedOrder) {
   const auto names = Names(h.DrawCallsAtLoop(M(260)));
   const std::vector<std::string> order = {
       "gfx2/brantomex.png", "gfx2/ledplayer1.png", "gfx2/ledcomputer.png", "gfx2/campo.png",
@@ -135,7 +135,7 @@ TEST_F(FlagTableRun, MatchFrameDrawsInItsFixedOrder) {
   EXPECT_EQ(h.DrawCallsAtLoop(M(260)).front().image, kStar);
 }
 
-TEST_F(FlagTableRun, PauseMenuDrawsWithTheClocksState) {
+TEST_F(FlowMatchRun, PauseMenuDrawsWithTheClocksState) {
   for (int i : {150, 230}) {  // before the first card, and in the START card's hold
     for (const auto& c : h.DrawCallsAtLoop(M(i))) {
       if (c.image != "incbin::gfx/back.png" && c.image != "incbin::gfx/continueoff.png") continue;

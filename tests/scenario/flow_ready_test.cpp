@@ -35,7 +35,7 @@ std::vector<float> Steps(bool opening) {
 }
 
 // The run is shared by the suite's tests.
-struct ReadyRun : ::testing::Test {
+struct FlowReadyRun : ::testing::Test {
   static inline std::unique_ptr<GameHarness> run;
   static inline int m1 = 0;
   const GameHarness& h = *run;
@@ -57,7 +57,7 @@ struct ReadyRun : ::testing::Test {
   static inline std::vector<pt::AudioEvent> beeps, stops;
 };
 
-TEST_F(ReadyRun, CardsFollowTheTimelineOfThisClock) {
+TEST_F(FlowReadyRun, CardsFollowTheTimelineOfThisClock) {
   EXPECT_EQ(h.AtLoop(M(1)).MitiempoPausa, ReadingInLoop(h, M(1)) + 800);
   // The pause: no card at all.
   for (int i = 1; i <= 50; ++i) {
@@ -110,7 +110,7 @@ TEST_F(ReadyRun, CardsFollowTheTimelineOfThisClock) {
   for (int i = 215; i <= 220; ++i) EXPECT_FALSE(Drew(Calls(i), kGlow)) << i;
 }
 
-TEST_F(ReadyRun, EachCardBeepsOnItsOwnChannel) {
+TEST_F(FlowReadyRun, EachCardBeepsOnItsOwnChannel) {
   ASSERT_EQ(beeps.size(), 2u);
   EXPECT_EQ(MatchFrameOf(beeps[0]), 51);
   EXPECT_EQ(MatchFrameOf(beeps[1]), 133);
@@ -121,7 +121,7 @@ TEST_F(ReadyRun, EachCardBeepsOnItsOwnChannel) {
   EXPECT_EQ(stops.size(), 1u);  // only the intro's channel
 }
 
-TEST_F(ReadyRun, CardDrawingLeavesAdditiveBlendAlphaThreeAndItsScale) {
+TEST_F(FlowReadyRun, CardDrawingLeavesAdditiveBlendAlphaThreeAndItsScale) {
   for (int i : {55, 90, 127, 136, 170, 208}) {
     SCOPED_TRACE(i);
     const auto& calls = Calls(i);

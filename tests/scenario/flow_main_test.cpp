@@ -161,14 +161,9 @@ TEST(FlowMain, MenusDrawWithTheStateTheStarPassLeaves) {
   ASSERT_FALSE(h.Run());
   for (const auto& c : h.DrawCallsAtLoop(2)) {
     if (c.image == kStar) continue;
-    SCOPED_TRACE(c.image);
-    EXPECT_EQ(c.blend, platform::ALPHABLEND);
-    EXPECT_FLOAT_EQ(c.alpha, 1.0f);
+    // Wherever it stands: unscaled (the maker's banner at its own 0.6), alpha blended, opaque.
     const float s = c.image == "incbin::gfx2/kivarlumosinegames.png" ? 0.6f : 1.0f;
-    EXPECT_FLOAT_EQ(c.scaleX, s);
-    EXPECT_FLOAT_EQ(c.scaleY, s);
-    EXPECT_FLOAT_EQ(c.handleX, 0);
-    EXPECT_FLOAT_EQ(c.handleY, 0);
+    EXPECT_EQ(c, (DrawCall{c.image, c.frame, c.x, c.y, 0, 0, s, s, platform::ALPHABLEND, 1}));
   }
   const auto* title = First(h.DrawCallsAtLoop(2), "gfx2/titulo.png");
   ASSERT_NE(title, nullptr);

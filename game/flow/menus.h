@@ -45,7 +45,8 @@ struct OptionMenu {
   int pausa = 0;
   std::vector<MenuOption> options;
 
-  explicit OptionMenu(std::vector<MenuOption> options);  // the first move waits kMenuDelayAtCreation
+  // The first move waits kMenuDelayAtCreation.
+  explicit OptionMenu(std::vector<MenuOption> options);
   // Right (or joystick 0's x axis at exactly +1) moves up, Left (or the axis at exactly -1) moves
   // down, both wrapping; a move needs the clock strictly past `pausa` and plays `menus` on a
   // fresh channel.

@@ -158,7 +158,8 @@ consteval bool CatalogueNumbersArePlaces() {
 // A file named here that assets/ lacks would otherwise load as nothing and stop the game at its
 // first use.
 static_assert(detail::EveryFileEmbedded(), "a file of kAssets is not under assets/");
-static_assert(detail::CatalogueNumbersArePlaces(), "catalogue numbers must be the places 1 to kAssets.size(), once each");
+static_assert(detail::CatalogueNumbersArePlaces(),
+              "catalogue numbers must be the places 1 to kAssets.size(), once each");
 
 // The rows in registration order.
 constexpr std::array<const Asset*, kAssets.size()> CatalogueOrder() {

@@ -1,5 +1,6 @@
 """A real X screen for the end-to-end tests: Xvfb with openbox, keys through xdotool, screenshots
-of the root window through ImageMagick's `import`, and the processes started on it."""
+of the root window through ImageMagick's `import`, the processes started on it, the steps and
+checks the scripts share, and their common main (run_script)."""
 import os
 import shutil
 import signal

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     if (!Write(regress + "/claims-1.3GB-" + type + ".png", Claiming(base, type, text, 1326458368u))) return 1;
     ++written;
   }
-  // Whole, valid pictures: 64 KiB holding 32768 x 16384 pixels (2 GiB decoded), 8 KiB holding
+  // Whole pictures: 64 KiB holding 32768 x 16384 pixels (2 GiB decoded), 8 KiB holding
   // 8192 x 8192; and a small picture carrying 64 chunks that each inflate to almost 1 MiB.
   const struct {
     const char* name;

@@ -115,13 +115,13 @@ inline Bytes DeflateRun(std::uint64_t count, unsigned char value = 0) {
   constexpr std::size_t piece = 1u << 16;
   z_stream z{};
   deflateInit(&z, Z_BEST_COMPRESSION);
-  const Bytes zeros(piece, value);
+  const Bytes run(piece, value);
   Bytes out;
   unsigned char buffer[1u << 14];
   for (std::uint64_t left = count;;) {
     const std::size_t take = left < piece ? static_cast<std::size_t>(left) : piece;
     left -= take;
-    z.next_in = const_cast<Bytef*>(zeros.data());
+    z.next_in = const_cast<Bytef*>(run.data());
     z.avail_in = static_cast<uInt>(take);
     const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
     int status = Z_OK;

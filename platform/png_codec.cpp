@@ -49,6 +49,15 @@ struct DecodeJob {
 constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
 constexpr png_uint_32 kMaxAncillaryChunks = 64;
 constexpr png_uint_32 kMaxSide = 1u << 15;
+// A small file can be a valid picture of gigapixels. The game's largest is 640 x 480; 1024 x 1024
+// (4 MiB decoded) is over three times that, and the slowest such picture to decode (16-bit RGBA
+// noise, interlaced, every row Paeth-filtered) takes about 100 ms of one core.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 20;
+// Text, colour profiles and suggested palettes are never used, but libpng would inflate and keep
+// every one it meets: a few kilobytes of them can inflate to tens of megabytes. They are skipped
+// unread, as chunks it does not know are.
+constexpr png_byte kSkippedChunks[] = {'t', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0, 'i', 'T', 'X', 't', 0,
+                                       'i', 'C', 'C', 'P', 0, 's', 'P', 'L', 'T', 0};
 
 bool Decode(DecodeJob* job, bool verifyChecksums) {
   if (setjmp(png_jmpbuf(job->png))) return false;
@@ -59,6 +68,7 @@ bool Decode(DecodeJob* job, bool verifyChecksums) {
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
   png_set_chunk_cache_max(png, kMaxAncillaryChunks);
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, sizeof kSkippedChunks / 5);
   if (!verifyChecksums) {
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
@@ -69,11 +79,11 @@ bool Decode(DecodeJob* job, bool verifyChecksums) {
   int bitDepth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
   if (width == 0 || height == 0) return false;
+  if (std::uint64_t{width} * height > kMaxPixels) return false;
   // Deflate cannot expand more than about 1032 to 1, and a decoded pixel is at most 32 times the
   // smallest stored one: a header claiming more than that is damage, not a picture.
   const std::uint64_t decodedBytes = std::uint64_t{width} * height * 4;
   if (decodedBytes > std::uint64_t{job->reader.size} * 1032 * 32 + (1u << 20)) return false;
-  if (decodedBytes > (std::uint64_t{1} << 31)) return false;
 
   bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
   if (png_get_valid(png, info, PNG_INFO_tRNS)) {

@@ -1,10 +1,10 @@
 // Writes the PNG fuzzer's seeds: small pictures of every colour type and legal bit depth, plain
-// and interlaced, with and without tRNS; and the slow inputs, files whose chunks claim far more
-// than they hold, kept as regression inputs.
+// and interlaced, with and without tRNS; and the slow inputs, kept as regression inputs: files
+// whose chunks claim far more than they hold, and small files that are huge pictures or hold
+// megabytes of compressed text.
 //
 // usage: fuzz_png_seeds SEED_DIR REGRESSION_DIR
 #include <png.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -37,19 +37,12 @@ Bytes Make(int w, int h, int type, int depth, bool interlaced, bool trns) {
   return png_make::MakePng(layout);
 }
 
-void PutBe32(Bytes& b, std::uint32_t v) {
-  for (int i = 3; i >= 0; --i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
 // The signature and header of `png`, then a chunk of `type` whose length field says `claimed`
 // though only `data` follows (with a right CRC over what is there).
 Bytes Claiming(const Bytes& png, const char* type, const Bytes& data, std::uint32_t claimed) {
   Bytes out(png.begin(), png.begin() + 33);
-  PutBe32(out, claimed);
-  const std::size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  PutBe32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+  const Bytes chunk = png_make::Chunk(type, data, claimed);
+  out.insert(out.end(), chunk.begin(), chunk.end());
   return out;
 }
 
@@ -101,6 +94,27 @@ int main(int argc, char** argv) {
   const Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0, 0x78, 0x9c, 0x4b, 0x4c, 0x4a, 0x06, 0x00};
   for (const char* type : {"zTXt", "iTXt", "iCCP", "tEXt", "IDAT", "quIl"}) {
     if (!Write(regress + "/claims-1.3GB-" + type + ".png", Claiming(base, type, text, 1326458368u))) return 1;
+    ++written;
+  }
+  // Whole pictures: 64 KiB holding 32768 x 16384 pixels (2 GiB decoded), 8 KiB holding
+  // 8192 x 8192; and a small picture carrying 64 chunks that each inflate to almost 1 MiB.
+  const struct {
+    const char* name;
+    Bytes png;
+  } bombs[] = {
+      {"huge-32768x16384-grey1", png_make::BlankPng(32768, 16384, PNG_COLOR_TYPE_GRAY, 1)},
+      {"huge-8192x8192-grey1", png_make::BlankPng(8192, 8192, PNG_COLOR_TYPE_GRAY, 1)},
+  };
+  for (const auto& bomb : bombs) {
+    if (!Write(regress + "/" + bomb.name + ".png", bomb.png)) return 1;
+    ++written;
+  }
+  for (const char* type : {"zTXt", "iTXt", "iCCP"}) {
+    Bytes chunks;
+    const Bytes chunk = png_make::CompressedChunk(type, (1u << 20) - 64);
+    for (int i = 0; i < 64; ++i) chunks.insert(chunks.end(), chunk.begin(), chunk.end());
+    const Bytes png = png_make::BlankPng(16, 16, PNG_COLOR_TYPE_RGB, 8, chunks);
+    if (!Write(regress + "/inflates-64MB-" + type + ".png", png)) return 1;
     ++written;
   }
   std::printf("fuzz_png_seeds: %d files\n", written);

@@ -71,22 +71,7 @@ Bytes RgbPng(int w, int h, F f, bool interlaced = false) {
   return fixtures::MakePng(layout);
 }
 
-inline void PutBe32(Bytes& b, std::uint32_t v) {
-  for (int i = 3; i >= 0; --i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-// A PNG chunk: its length field (`claimed`, normally data.size()), type, data and a right CRC.
-inline Bytes Chunk(const char* type, const Bytes& data, std::uint32_t claimed) {
-  Bytes out;
-  PutBe32(out, claimed);
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  PutBe32(out, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), out.data() + 4, static_cast<uInt>(out.size() - 4))));
-  return out;
-}
-inline Bytes Chunk(const char* type, const Bytes& data) {
-  return Chunk(type, data, static_cast<std::uint32_t>(data.size()));
-}
+using png_make::Chunk;
 
 // `png` with `chunk` placed straight after its header (signature and IHDR: 33 bytes).
 inline Bytes AfterHeader(const Bytes& png, const Bytes& chunk) {

@@ -301,6 +301,80 @@ TEST_F(ImageTest, DamagedOrMissingPicturesGiveNoImage) {
   EXPECT_TRUE(platform::LoadImage("INCBIN::gfx/good.png"));
 }
 
+// A valid picture may declare gigapixels in a file of a few kilobytes: the largest two below once
+// took seconds and gigabytes. Up to a megapixel, however it is shaped, is a picture.
+TEST_F(ImageTest, PicturesOverAMegapixelAreRefusedHoweverSmallTheFile) {
+  using png_make::BlankPng;
+  const struct {
+    const char* what;
+    Bytes png;
+  } huge[] = {
+      {"32768 x 16384 grey, 1 bit", BlankPng(32768, 16384, PNG_COLOR_TYPE_GRAY, 1)},
+      {"8192 x 8192 grey, 1 bit", BlankPng(8192, 8192, PNG_COLOR_TYPE_GRAY, 1)},
+      {"32768 x 33 palette, 1 bit", BlankPng(32768, 33, PNG_COLOR_TYPE_PALETTE, 1)},
+      {"1024 x 1025 RGBA", BlankPng(1024, 1025, PNG_COLOR_TYPE_RGBA, 8)},
+  };
+  int i = 0;
+  for (const auto& [what, png] : huge) {
+    ASSERT_LT(png.size(), 70000u) << what;
+    const std::string name = "gfx/huge" + std::to_string(i++) + ".png";
+    files.Add(name, png);
+    EXPECT_FALSE(platform::LoadImage("incbin::" + name, 0)) << what;
+  }
+
+  files.Add("gfx/strip.png", BlankPng(32768, 32, PNG_COLOR_TYPE_GRAY, 1));
+  const Image strip = platform::LoadImage("incbin::gfx/strip.png", 0);
+  ASSERT_TRUE(strip);
+  EXPECT_EQ(platform::ImageWidth(strip), 32768);
+  EXPECT_EQ(Pixel(strip, 32767, 31), (std::array<int, 4>{0, 0, 0, 255}));
+  auto colour = [](int x, int y) { return std::array<int, 4>{x & 255, y & 255, x >> 8 | (y >> 8) << 4, 255 - (x & 7)}; };
+  files.Add("gfx/square.png", fixtures::RgbaPng(1024, 1024, colour));
+  const Image square = platform::LoadImage("incbin::gfx/square.png", 0);
+  ASSERT_TRUE(square);
+  ASSERT_EQ(platform::ImageHeight(square), 1024);
+  int wrong = 0;
+  for (int y = 0; y < 1024; ++y) {
+    for (int x = 0; x < 1024; ++x) wrong += Pixel(square, x, y) != colour(x, y);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The reader has no use for text or colour profiles. Kept by libpng, 64 of them stop the file at
+// the chunk cache's limit, and each that inflates is inflated first (a megabyte each here); one
+// that does not inflate, or a profile that is not one, stops it too.
+TEST_F(ImageTest, TextAndProfileChunksAreSkippedUnread) {
+  const Bytes plain = CoordinatePng(8, 8);
+  auto times64 = [](const Bytes& chunk) {
+    Bytes out;
+    for (int i = 0; i < 64; ++i) out.insert(out.end(), chunk.begin(), chunk.end());
+    return out;
+  };
+  const Bytes text = fixtures::Chunk("tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'});
+  const struct {
+    const char* what;
+    Bytes png;
+  } cases[] = {
+      {"64 tEXt", fixtures::AfterHeader(plain, times64(text))},
+      {"64 zTXt of 1 MiB", fixtures::AfterHeader(plain, times64(png_make::CompressedChunk("zTXt", (1u << 20) - 64)))},
+      {"64 iTXt of 1 MiB", fixtures::AfterHeader(plain, times64(png_make::CompressedChunk("iTXt", (1u << 20) - 64)))},
+      {"a zTXt that does not inflate", fixtures::AfterHeader(plain, fixtures::Chunk("zTXt", {'C', 0, 0, 'n', 'o'}))},
+      {"an iCCP of 1 MiB that is no profile", fixtures::AfterHeader(plain, png_make::CompressedChunk("iCCP", 1u << 20))},
+  };
+  files.Add("gfx/plain.png", plain);
+  const Image want = platform::LoadImage("incbin::gfx/plain.png", 0);
+  ASSERT_TRUE(want);
+  int i = 0;
+  for (const auto& [what, png] : cases) {
+    const std::string name = "gfx/chunks" + std::to_string(i++) + ".png";
+    files.Add(name, png);
+    const Image got = platform::LoadImage("incbin::" + name, 0);
+    EXPECT_TRUE(got) << what;
+    if (got) {
+      EXPECT_EQ(got->cells[0].rgba, want->cells[0].rgba) << what;
+    }
+  }
+}
+
 TEST_F(ImageTest, SecondRegistrationDoesNotChangeWhatLoads) {
   EXPECT_EQ(files.Add("gfx/star1.png", CoordinatePng(3, 3)), 1);
   EXPECT_EQ(files.Add("gfx/star1.png", CoordinatePng(5, 5)), 0);
@@ -351,21 +425,21 @@ TEST_F(ImageTest, RunningOutOfMemoryIsAFailedLoad) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers map memory of their own";
 #endif
-  // 2048 x 2048 transparent pixels: 16 MiB decoded, from a few KiB. Made from one buffer, so that
-  // making it leaves no free memory in the heap for the loads to use.
+  // 1024 x 1024 transparent pixels (the most a picture may have): 4 MiB decoded, from a few KiB.
+  // Made from one buffer, so that making it leaves no free memory in the heap for the loads to use.
   Bytes big;
-  ASSERT_TRUE(platform::detail::EncodePng(2048, 2048, std::vector<std::uint8_t>(2048 * 2048 * 4).data(), big));
+  ASSERT_TRUE(platform::detail::EncodePng(1024, 1024, std::vector<std::uint8_t>(1024 * 1024 * 4).data(), big));
   files.Add("gfx/big.png", big);
   EXPECT_NULL_OBJECT_EXIT({
-    LimitAddressSpace(24u << 20);
+    LimitAddressSpace(6u << 20);
     {
-      // One cell takes the decoded picture over: 16 MiB fit.
+      // One cell takes the decoded picture over: 4 MiB fit.
       const Image whole = platform::LoadImage("incbin::gfx/big.png");
-      if (!whole || platform::ImageWidth(whole) != 2048) std::exit(3);
+      if (!whole || platform::ImageWidth(whole) != 1024) std::exit(3);
     }
-    // 64 cells copied out of it need 16 MiB more, which are not there: no image, and its first
+    // 64 cells copied out of it need 4 MiB more, which are not there: no image, and its first
     // use stops the program as for any missing image.
-    const Image cells = platform::LoadAnimImage("incbin::gfx/big.png", 256, 256, 0, 64);
+    const Image cells = platform::LoadAnimImage("incbin::gfx/big.png", 128, 128, 0, 64);
     platform::ImageWidth(cells);
   });
 }

@@ -1,9 +1,13 @@
 #pragma once
-// Writes small PNG files of any colour type, bit depth and interlacing, for tests and fuzz seeds.
+// Writes small PNG files of any colour type, bit depth and interlacing, for tests and fuzz seeds,
+// and pictures that are small files but huge images.
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace png_make {
@@ -86,6 +90,92 @@ inline Bytes MakePng(const PngLayout& layout) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+inline void PutBe32(Bytes& b, std::uint32_t v) {
+  for (int i = 3; i >= 0; --i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// A PNG chunk: its length field (`claimed`, normally data.size()), type, data and a right CRC.
+inline Bytes Chunk(const char* type, const Bytes& data, std::uint32_t claimed) {
+  Bytes out;
+  PutBe32(out, claimed);
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBe32(out, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), out.data() + 4, static_cast<uInt>(out.size() - 4))));
+  return out;
+}
+inline Bytes Chunk(const char* type, const Bytes& data) {
+  return Chunk(type, data, static_cast<std::uint32_t>(data.size()));
+}
+
+// `count` bytes of `value` as one zlib stream, deflated piece by piece so that gigabytes cost only
+// their compressed size (about a thousandth).
+inline Bytes DeflateRun(std::uint64_t count, unsigned char value = 0) {
+  constexpr std::size_t piece = 1u << 16;
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  const Bytes run(piece, value);
+  Bytes out;
+  unsigned char buffer[1u << 14];
+  for (std::uint64_t left = count;;) {
+    const std::size_t take = left < piece ? static_cast<std::size_t>(left) : piece;
+    left -= take;
+    z.next_in = const_cast<Bytef*>(run.data());
+    z.avail_in = static_cast<uInt>(take);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int status = Z_OK;
+    do {
+      z.next_out = buffer;
+      z.avail_out = sizeof buffer;
+      status = deflate(&z, flush);
+      out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+    } while (z.avail_out == 0);
+    if (status == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// A valid `width` x `height` picture whose every sample is 0, not interlaced; `extra` (whole
+// chunks) goes between the header and the image data.
+inline Bytes BlankPng(std::uint32_t width, std::uint32_t height, int colorType, int bitDepth, const Bytes& extra = {}) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Bytes out(kSignature, kSignature + 8);
+  Bytes header;
+  PutBe32(header, width);
+  PutBe32(header, height);
+  header.insert(header.end(), {static_cast<unsigned char>(bitDepth), static_cast<unsigned char>(colorType), 0, 0, 0});
+  const Bytes ihdr = Chunk("IHDR", header);
+  out.insert(out.end(), ihdr.begin(), ihdr.end());
+  if (colorType == PNG_COLOR_TYPE_PALETTE) {
+    const Bytes plte = Chunk("PLTE", Bytes(3 * (std::size_t{1} << bitDepth)));
+    out.insert(out.end(), plte.begin(), plte.end());
+  }
+  out.insert(out.end(), extra.begin(), extra.end());
+  // Each row is a filter byte (0, none) and its samples: all zero bytes.
+  const std::uint64_t rowBytes = 1 + (std::uint64_t{width} * Channels(colorType) * bitDepth + 7) / 8;
+  const Bytes idat = Chunk("IDAT", DeflateRun(rowBytes * height));
+  out.insert(out.end(), idat.begin(), idat.end());
+  const Bytes iend = Chunk("IEND", {});
+  out.insert(out.end(), iend.begin(), iend.end());
+  return out;
+}
+
+// A zTXt, compressed iTXt or iCCP chunk whose text or profile inflates to `inflated` bytes.
+inline Bytes CompressedChunk(const char* type, std::uint64_t inflated) {
+  const std::string kind = type;
+  Bytes data;
+  if (kind == "iCCP") {
+    data = {'i', 'c', 'c', 0, 0};  // name, compression method
+  } else if (kind == "iTXt") {
+    data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 1, 0, 0, 0};  // keyword, compressed, method, language, translation
+  } else {
+    data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};  // keyword, compression method
+  }
+  const Bytes packed = DeflateRun(inflated, 'x');
+  data.insert(data.end(), packed.begin(), packed.end());
+  return Chunk(type, data);
 }
 
 }  // namespace png_make

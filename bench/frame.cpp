@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -115,75 +116,74 @@ Samples Run(int warmup, int frames, bool finish, bool record, const std::string&
   config.video = pt::Video::Offscreen;
   config.audio = pt::Audio::Null;
   config.recordDrawCalls = record;
-  {
-    quillon::testing::Runner run(config);
-    Quillon* g = &run.Game();
+  auto run = std::make_unique<quillon::testing::Runner>(config);
+  Quillon* g = &run->Game();
 
-    bool spaceDown = false;
-    bool done = false;  // the probe may not throw: the next frame's hook ends the run
-    run.StopWhen([&](int) { return done; });
-    run.OnFrame([&](int frame) {
-      if (!done && g->seleccion != quillon::SeleccionJuego) SteerToMatch(*g, frame, spaceDown);
-    });
+  bool spaceDown = false;
+  bool done = false;  // the probe may not throw: the next frame's hook ends the run
+  run->StopWhen([&](int) { return done; });
+  run->OnFrame([&](int frame) {
+    if (!done && g->seleccion != quillon::SeleccionJuego) SteerToMatch(*g, frame, spaceDown);
+  });
 
-    GlFinish glFinish = nullptr;
-    int k = -1;  // busy frames begun
-    std::int64_t startWall = 0, startThread = 0, startProcess = 0;
-    std::int64_t gameWall = 0, gameThread = 0;
-    Probes& p = P();
-    // Under valgrind --tool=callgrind --collect-atstart=no, only the game's code of the timed
-    // frames is collected.
-    p.beforeFlip = [&] {
-      gameWall = WallNs();
-      gameThread = ThreadCpuNs();
-      if (k >= warmup && !record) CALLGRIND_TOGGLE_COLLECT;
-    };
-    p.afterFlip = [&] {
-      if (done) return;
-      if (k < 0) {
-        // The first match frame has run its set-up (READY armed, the flags cleared): take over.
-        if (g->seleccion != quillon::SeleccionJuego || g->lanzarReady != 0) return;
-        glFinish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
-        auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
-        if (getString) {
-          const unsigned char* s = getString(0x1F01);  // GL_RENDERER
-          out.renderer = s ? reinterpret_cast<const char*>(s) : "";
-        }
-        g->treloj.horas = 1;
-        g->treloj.minutos = 23;
-        g->treloj.segundos = 45;
-      } else {
-        if (finish && glFinish) glFinish();
-        const std::int64_t endWall = WallNs(), endProcess = ProcessCpuNs();
-        if (k >= warmup) {
-          out.gameWall.push_back(Ms(gameWall - startWall));
-          out.gameCpu.push_back(Ms(gameThread - startThread));
-          out.frameWall.push_back(Ms(endWall - startWall));
-          out.frameCpu.push_back(Ms(endProcess - startProcess));
-          out.flipWall.push_back(Ms(endWall - gameWall));
-        }
-        if (record && k == warmup) {
-          for (const pt::DrawCall& c : pt::LastFrameDrawCalls()) out.calls[Kind(c.image)]++;
-          out.callsTotal = static_cast<int>(pt::LastFrameDrawCalls().size());
-        }
-        if (k + 1 >= warmup + frames) {
-          done = true;
-          return;
-        }
+  GlFinish glFinish = nullptr;
+  int k = -1;  // busy frames begun
+  std::int64_t startWall = 0, startThread = 0, startProcess = 0;
+  std::int64_t gameWall = 0, gameThread = 0;
+  Probes& p = P();
+  // Under valgrind --tool=callgrind --collect-atstart=no, only the game's code of the timed
+  // frames is collected.
+  p.beforeFlip = [&] {
+    gameWall = WallNs();
+    gameThread = ThreadCpuNs();
+    if (k >= warmup && !record) CALLGRIND_TOGGLE_COLLECT;
+  };
+  p.afterFlip = [&] {
+    if (done) return;
+    if (k < 0) {
+      // The first match frame has run its set-up (READY armed, the flags cleared): take over.
+      if (g->seleccion != quillon::SeleccionJuego || g->lanzarReady != 0) return;
+      glFinish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+      auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+      if (getString) {
+        const unsigned char* s = getString(0x1F01);  // GL_RENDERER
+        out.renderer = s ? reinterpret_cast<const char*>(s) : "";
       }
-      ++k;
-      HoldBusy(*g, k, without);
-      startWall = WallNs();
-      startThread = ThreadCpuNs();
-      startProcess = ProcessCpuNs();
-      if (k >= warmup && !record) CALLGRIND_TOGGLE_COLLECT;
-    };
+      g->treloj.horas = 1;
+      g->treloj.minutos = 23;
+      g->treloj.segundos = 45;
+    } else {
+      if (finish && glFinish) glFinish();
+      const std::int64_t endWall = WallNs(), endProcess = ProcessCpuNs();
+      if (k >= warmup) {
+        out.gameWall.push_back(Ms(gameWall - startWall));
+        out.gameCpu.push_back(Ms(gameThread - startThread));
+        out.frameWall.push_back(Ms(endWall - startWall));
+        out.frameCpu.push_back(Ms(endProcess - startProcess));
+        out.flipWall.push_back(Ms(endWall - gameWall));
+      }
+      if (record && k == warmup) {
+        for (const pt::DrawCall& c : pt::LastFrameDrawCalls()) out.calls[Kind(c.image)]++;
+        out.callsTotal = static_cast<int>(pt::LastFrameDrawCalls().size());
+      }
+      if (k + 1 >= warmup + frames) {
+        done = true;
+        return;
+      }
+    }
+    ++k;
+    HoldBusy(*g, k, without);
+    startWall = WallNs();
+    startThread = ThreadCpuNs();
+    startProcess = ProcessCpuNs();
+    if (k >= warmup && !record) CALLGRIND_TOGGLE_COLLECT;
+  };
 
-    out.ok = !run.Run();  // the main program returns only if the steering failed
-    p.beforeFlip = nullptr;
-    p.afterFlip = nullptr;
-    platform::Shutdown();
-  }
+  out.ok = !run->Run();  // the main program returns only if the steering failed
+  p.beforeFlip = nullptr;
+  p.afterFlip = nullptr;
+  platform::Shutdown();
+  run.reset();
   pt::Reset({});
   return out;
 }

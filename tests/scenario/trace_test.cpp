@@ -68,6 +68,9 @@ TEST_F(TraceDifference, NamesTheFrameAndTheFieldThatChanged) {
       {"a live wave",
        [](Quillon& g) { quillon::CrearOndaExpansiva(g.twaveF, 10, 20, quillon::ColorOndaRoja); },
        "waves: ondas (none) -> [10"},
+      {"a second live wave",
+       [](Quillon& g) { quillon::CrearOndaExpansiva(g.twaveF, 30, 40, quillon::ColorOndaAzul); },
+       "waves: ondas (none) -> [30"},
   };
   const std::string same = Trace(1) + Trace(2);
   EXPECT_EQ(Compare(same, same), "");

@@ -97,7 +97,7 @@ inline std::string PixelHash() {
   return buf;
 }
 
-inline std::vector<std::string> Words(const std::string& line) {
+inline std::vector<std::string> SplitWords(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> out;
   for (std::string w; in >> w;) out.push_back(w);
@@ -134,8 +134,8 @@ inline std::string FirstTraceDifference(std::istream& first, std::istream& secon
     const bool moreA = static_cast<bool>(std::getline(first, a));
     const bool moreB = static_cast<bool>(std::getline(second, b));
     if (!moreA && !moreB) return "";
-    const std::vector<std::string> wa = moreA ? Words(a) : std::vector<std::string>{};
-    const std::vector<std::string> wb = moreB ? Words(b) : std::vector<std::string>{};
+    const std::vector<std::string> wa = moreA ? SplitWords(a) : std::vector<std::string>{};
+    const std::vector<std::string> wb = moreB ? SplitWords(b) : std::vector<std::string>{};
     const std::string tagA = wa.empty() ? "" : wa[0], tagB = wb.empty() ? "" : wb[0];
     if (moreA && moreB && a == b) {
       if (tagA == kHeadingTag) {

@@ -17,9 +17,9 @@
 #include "bench/bench.h"
 #include "bench/busy.h"
 #include "game/flow/Quillon.h"
-#include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/runner.h"
 
 namespace bench {
 namespace {
@@ -116,14 +116,14 @@ Samples Run(int warmup, int frames, bool finish, bool record, const std::string&
   config.video = pt::Video::Offscreen;
   config.audio = pt::Audio::Null;
   config.recordDrawCalls = record;
-  pt::Reset(config);
-  auto g = std::make_unique<Quillon>();
+  auto run = std::make_unique<quillon::testing::Runner>(config);
+  Quillon* g = &run->Game();
 
   bool spaceDown = false;
   bool done = false;  // the probe may not throw: the next frame's hook ends the run
-  pt::SetFrameHook([&](int frame) {
-    if (done) throw pt::StopRun{};
-    if (g->seleccion != quillon::SeleccionJuego) SteerToMatch(*g, frame, spaceDown);
+  run->StopWhen([&](int) { return done; });
+  run->OnFrame([&](int frame) {
+    if (!done && g->seleccion != quillon::SeleccionJuego) SteerToMatch(*g, frame, spaceDown);
   });
 
   GlFinish glFinish = nullptr;
@@ -179,17 +179,11 @@ Samples Run(int warmup, int frames, bool finish, bool record, const std::string&
     if (k >= warmup && !record) CALLGRIND_TOGGLE_COLLECT;
   };
 
-  try {
-    quillon::Startup(*g);
-    quillon::MainProgram(*g);  // returns only if the steering failed
-  } catch (const pt::StopRun&) {
-    out.ok = true;
-  }
+  out.ok = !run->Run();  // the main program returns only if the steering failed
   p.beforeFlip = nullptr;
   p.afterFlip = nullptr;
-  pt::SetFrameHook(nullptr);
   platform::Shutdown();
-  g.reset();
+  run.reset();
   pt::Reset({});
   return out;
 }

@@ -18,6 +18,7 @@
 #include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/runner.h"
 
 namespace bench {
 namespace {
@@ -174,8 +175,8 @@ int MemoryChild() {
   config.video = pt::Video::Offscreen;
   config.audio = pt::Audio::Device;   // the mixer, with every sound converted for the device
   config.recordDrawCalls = false;
-  pt::Reset(config);
-  auto g = std::make_unique<Quillon>();
+  quillon::testing::Runner run(config);
+  Quillon* g = &run.Game();
   Player player(*g);
   int frames = 0;
   long atMatch = 0;
@@ -184,7 +185,7 @@ int MemoryChild() {
   long highest = 0;
   std::vector<std::pair<long, std::string>> atHighest;
   constexpr int kMaxFrames = 60 * 60 * 30;  // half an hour of play: the script is stuck
-  pt::SetFrameHook([&](int frame) {
+  run.OnFrame([&](int frame) {
     frames = frame;
     if (frame == 1) Report("rss_first_frame_mib", Status("VmRSS") / 1024.0);
     if (!atMatch && g->seleccion == quillon::SeleccionJuego) atMatch = Status("VmRSS");
@@ -194,18 +195,11 @@ int MemoryChild() {
       const long rss = Status("VmRSS");
       if (rss > highest) highest = rss, atHighest = ResidentByMapping();
     }
-    if (frame >= kMaxFrames) throw pt::StopRun{};
-    player.Frame(frame);
+    if (frame < kMaxFrames) player.Frame(frame);
   });
-  bool ended = false;
-  quillon::Startup(*g);
-  Report("rss_startup_mib", Status("VmRSS") / 1024.0);
-  try {
-    quillon::MainProgram(*g);
-    ended = true;
-  } catch (const pt::StopRun&) {
-  }
-  pt::SetFrameHook(nullptr);
+  run.StopAt({false, kMaxFrames});
+  run.AfterStartup([] { Report("rss_startup_mib", Status("VmRSS") / 1024.0); });
+  const bool ended = run.Run();
   Report("rss_match_mib", atMatch / 1024.0);
   Report("rss_in_match_mib", inMatch / 1024.0);
   Report("rss_end_mib", Status("VmRSS") / 1024.0);

@@ -20,6 +20,7 @@
 #include "game/flow/Quillon.h"
 #include "game/startup/startup.h"
 #include "platform/testing.h"
+#include "support/runner.h"
 
 extern char** environ;
 
@@ -58,11 +59,12 @@ int PacingChild(const std::vector<std::string>& args) {
   if (args.size() < 2) return 2;
   setenv("DISPLAY", args[1].c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  auto g = std::make_unique<quillon::Quillon>();
+  quillon::testing::Runner run{quillon::testing::PlayerMachine{}};
+  quillon::Quillon* g = &run.Game();
   bool spaceDown = false;
   int k = -1;
   std::vector<std::int64_t> presented;
-  pt::SetFrameHook([&](int frame) {
+  run.OnFrame([&](int frame) {
     if (k < 0) {
       if (g->seleccion != quillon::SeleccionJuego || g->lanzarReady != 0) {
         SteerToMatch(*g, frame, spaceDown);
@@ -70,15 +72,10 @@ int PacingChild(const std::vector<std::string>& args) {
       }
     }
     if (++k >= kWarmupFrames) presented.push_back(WallNs());
-    if (static_cast<int>(presented.size()) > kIntervals) throw pt::StopRun{};
-    HoldBusy(*g, k, "");
+    if (static_cast<int>(presented.size()) <= kIntervals) HoldBusy(*g, k, "");
   });
-  quillon::Startup(*g);
-  try {
-    quillon::MainProgram(*g);
-  } catch (const pt::StopRun&) {
-  }
-  pt::SetFrameHook(nullptr);
+  run.StopWhen([&](int) { return static_cast<int>(presented.size()) > kIntervals; });
+  run.Run();
   if (static_cast<int>(presented.size()) <= kIntervals) return 1;
   int within = 0, over20 = 0;
   for (std::size_t i = 1; i < presented.size(); ++i) {

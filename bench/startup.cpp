@@ -4,13 +4,12 @@
 // program presenting the same first frame, and libpng alone decoding the same pictures.
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "bench/bench.h"
 #include "game/flow/Quillon.h"
-#include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/runner.h"
 
 namespace bench {
 
@@ -18,21 +17,14 @@ int StartupChild(const std::vector<std::string>&) {
   ReportNs("main", WallNs());
   // No testing::Reset: the platform runs as on a player's machine (real clock and pacing, an audio
   // device, no draw-call record). Only the environment's SDL_VIDEODRIVER differs.
-  auto g = std::make_unique<quillon::Quillon>();
-  std::int64_t firstFrame = 0;
-  platform::testing::SetFrameHook([&](int frame) {
-    if (frame == 1) {
-      firstFrame = WallNs();
-      throw platform::testing::StopRun{};
-    }
+  quillon::testing::Runner run{quillon::testing::PlayerMachine{}};
+  std::int64_t firstFrame = 0, startupEnd = 0;
+  run.AfterStartup([&] { startupEnd = WallNs(); });
+  run.OnFrame([&](int frame) {
+    if (frame == 1) firstFrame = WallNs();
   });
-  quillon::Startup(*g);
-  const std::int64_t startupEnd = WallNs();
-  try {
-    quillon::MainProgram(*g);
-  } catch (const platform::testing::StopRun&) {
-  }
-  platform::testing::SetFrameHook(nullptr);
+  run.StopAt({false, 1});
+  run.Run();
   if (!firstFrame) {
     platform::Shutdown();
     return 1;

@@ -14,14 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 
 #include "game/flow/Quillon.h"
-#include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/runner.h"
 
 namespace {
 
@@ -55,8 +54,8 @@ Seen Play(bool render, int frames) {
   config.audio = pt::Audio::Device;
   config.render = render;
   config.recordDrawCalls = false;
-  pt::Reset(config);
-  auto g = std::make_unique<Quillon>();
+  quillon::testing::Runner run(config);
+  Quillon* g = &run.Game();
   Seen seen;
   int tapped = 0;
   bool up = false, down = false, left = false, right = false, paused = false;
@@ -69,7 +68,7 @@ Seen Play(bool render, int frames) {
     pt::KeyEvent(key, true);
     tapped = key;
   };
-  pt::SetFrameHook([&](int frame) {
+  run.OnFrame([&](int frame) {
     // The device plays in real time: let it run beside the frames.
     std::this_thread::sleep_for(std::chrono::microseconds(300));
     if (tapped) {
@@ -137,17 +136,11 @@ Seen Play(bool render, int frames) {
       default:
         break;
     }
-    if (frame > frames + 60 * 60 * 10) throw pt::StopRun{};  // ten minutes over: the script is stuck
   });
-  try {
-    quillon::Startup(*g);
-    quillon::MainProgram(*g);
-    seen.ended = true;
-  } catch (const pt::StopRun&) {
-  }
-  // As the program ends: the devices first, then the game's state.
+  run.StopAt({false, frames + 60 * 60 * 10 + 1});  // ten minutes over: the script is stuck
+  seen.ended = run.Run();
+  // As the program ends: the devices first, then the game's state (with the runner).
   platform::Shutdown();
-  g.reset();
   return seen;
 }
 

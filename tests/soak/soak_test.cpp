@@ -13,15 +13,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "game/flow/Quillon.h"
-#include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/runner.h"
 
 // Under AddressSanitizer: a smaller quarantine of freed blocks than the default 256 MiB, so that
 // the resident size settles within the warm-up. Still far more than one frame's churn.
@@ -121,21 +120,17 @@ class Soak {
     config.audio = pt::Audio::Null;  // the recorder's log would grow for two hours
     // Draws are checked and recorded, but not rendered: the offscreen renderer would take hours.
     config.render = false;
-    pt::Reset(config);
-    pad0_ = pt::AttachVirtualJoystick();
-    pad1_ = pt::AttachVirtualJoystick();
-    p1_ = Hand{KEY_Q, KEY_A, pad0_};
-    p2_ = Hand{KEY_UP, KEY_DOWN, pad1_};
-    g_ = std::make_unique<Quillon>();
-    pt::SetFrameHook([this](int frame) { Hook(frame); });
-    try {
-      quillon::Startup(*g_);
-      quillon::MainProgram(*g_);
-      ADD_FAILURE() << "the game ended by itself at frame " << pt::FrameCount();
-    } catch (const pt::StopRun&) {
+    {
+      quillon::testing::Runner run(config, 2);
+      pad0_ = run.Joystick(0);
+      pad1_ = run.Joystick(1);
+      p1_ = Hand{KEY_Q, KEY_A, pad0_};
+      p2_ = Hand{KEY_UP, KEY_DOWN, pad1_};
+      g_ = &run.Game();
+      run.OnFrame([this](int frame) { Hook(frame); });
+      if (run.Run()) ADD_FAILURE() << "the game ended by itself at frame " << pt::FrameCount();
+      g_ = nullptr;
     }
-    pt::SetFrameHook(nullptr);
-    g_.reset();
     pt::Reset({});
     return seen_;
   }
@@ -344,7 +339,7 @@ class Soak {
 
   long longFrames_;
   std::mt19937 rng_;
-  std::unique_ptr<Quillon> g_;
+  Quillon* g_ = nullptr;
   int pad0_ = -1, pad1_ = -1;
   Hand p1_{KEY_Q, KEY_A, 0}, p2_{KEY_UP, KEY_DOWN, 1};
   std::vector<std::function<void()>> releases_;

@@ -21,72 +21,9 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "support/runner.h"
+#include "support/state.h"
 
 namespace quillon::testing {
-
-// The state at the end of a frame (taken in the frame hook, after the frame was presented).
-// Object fields read 0 while their object does not exist yet (start-up and intro).
-struct Snapshot {
-  int frame = 0;  // absolute
-  int loop = 0;   // main-loop pass, 0 before the main loop
-  int ms = 0;     // MilliSecs() after the Flip of this frame
-  bool objects = false;
-  int seleccion = 0, salir = 0, Tantos = 0, Nplayers = 0;
-  int ScorePlayer1 = 0, ScorePlayer2 = 0;
-  int pausarjuego = 0, abandono = 0, empezar = 0, lanzarReady = 0;
-  int menuOpcion = 0, menuPausa = 0;        // Mimenu
-  int nivelOpcion = 0, nivelPausa = 0;      // Minivel
-  int pausarOpcion = 0, pausarPausa = 0;    // continuar
-  int ReadyEstado = 0, ReadyRender = 0, CrearAviso = 0, MitiempoPausa = 0, tempor = 0, Mtime = 0;
-  float escala = 0;
-  float bx = 0, by = 0, sx = 0, sy = 0, incremento = 0;  // pelota
-  float r1x = 0, r1y = 0, r2x = 0, r2y = 0;             // raqueta1, raqueta2
-  int segundos = 0, minutos = 0, horas = 0, milise = 0;  // match clock
-  int ondas = 0;                                          // live waves in ListaO
-  int lanzando = 0;
-};
-
-inline Snapshot TakeSnapshot(const Quillon& g, int frame, int loop) {
-  Snapshot s;
-  s.frame = frame;
-  s.loop = loop;
-  s.ms = platform::MilliSecs();
-  s.seleccion = g.seleccion;
-  s.salir = g.salir;
-  s.Tantos = g.Tantos;
-  s.Nplayers = g.Nplayers;
-  s.ScorePlayer1 = g.ScorePlayer1;
-  s.ScorePlayer2 = g.ScorePlayer2;
-  s.pausarjuego = g.pausarjuego;
-  s.abandono = g.abandono;
-  s.empezar = g.empezar;
-  s.lanzarReady = g.lanzarReady;
-  s.objects = g.Mimenu && g.Minivel && g.continuar && g.pelota && g.raqueta1 && g.raqueta2;
-  if (g.Mimenu) s.menuOpcion = g.Mimenu->opcion, s.menuPausa = g.Mimenu->pausa;
-  if (g.Minivel) s.nivelOpcion = g.Minivel->opcion, s.nivelPausa = g.Minivel->pausa;
-  if (g.continuar) s.pausarOpcion = g.continuar->opcion, s.pausarPausa = g.continuar->pausa;
-  const ReadyM& r = g.readyM;
-  s.ReadyEstado = r.ReadyEstado;
-  s.ReadyRender = r.ReadyRender;
-  s.CrearAviso = r.CrearAviso;
-  s.MitiempoPausa = r.MitiempoPausa;
-  s.tempor = r.tempor;
-  s.Mtime = r.Mtime;
-  s.escala = r.escala;
-  if (g.pelota) {
-    s.bx = g.pelota->bx, s.by = g.pelota->by, s.sx = g.pelota->sx, s.sy = g.pelota->sy;
-    s.incremento = g.pelota->incremento;
-  }
-  if (g.raqueta1) s.r1x = g.raqueta1->x, s.r1y = g.raqueta1->y;
-  if (g.raqueta2) s.r2x = g.raqueta2->x, s.r2y = g.raqueta2->y;
-  s.segundos = g.treloj.segundos;
-  s.minutos = g.treloj.minutos;
-  s.horas = g.treloj.horas;
-  s.milise = g.treloj.milise;
-  s.ondas = g.twaveF.ListaO ? g.twaveF.ListaO->Count() : 0;
-  s.lanzando = g.twaveF.lanzando;
-  return s;
-}
 
 class GameHarness {
  public:
@@ -100,7 +37,7 @@ class GameHarness {
                        bool render = false)
       : run_(WithRender(config, render), joysticks) {
     run_.Observe([this](int frame) {
-      snaps_.push_back(TakeSnapshot(run_.game(), frame, LoopOf(frame)));
+      snaps_.push_back(TakeSnapshot(run_.Game(), frame, LoopOf(frame)));
       calls_.push_back(platform::testing::LastFrameDrawCalls());
     });
     run_.StopWhen([this](int frame) {
@@ -111,9 +48,9 @@ class GameHarness {
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
-  Quillon& game() { return run_.game(); }
+  Quillon& game() { return run_.Game(); }
   // SDL device index of the i-th attached virtual joystick.
-  int joystick(int i) const { return run_.joystick(i); }
+  int joystick(int i) const { return run_.Joystick(i); }
 
   // ---- Script. Every function registered runs in the hook of every frame, in registration order
   // (a script may register more; they run from the same hook on).

@@ -1,14 +1,13 @@
 #pragma once
-// Runs the whole game headless, from the start-up on, on the virtual 60 Hz clock: the one runner
-// under tools/sim and the scenario tests' GameHarness. It owns the game, installs the platform's
-// frame hook and, in every frame's hook, runs the observers, then the scripts in the order they were
-// added, then the stop tests.
+// Runs the whole game from the start-up on, headless on the virtual 60 Hz clock or as a player's
+// machine runs it: the one runner under tools/sim, the scenario, soak and exit tests and the
+// benchmarks. It owns the game, installs the platform's frame hook and, in every frame's hook, runs
+// the observers, then the scripts in the order they were added, then the stop tests.
 //
 // Frame numbers: frame n is the n-th frame presented since the run began (the intro's frames
 // included). The code that draws frame n runs between Flip n-1 and Flip n; input queued from the
 // hook of frame n is pumped by Flip n and seen from frame n+1 on. Loop frame k is the k-th pass of
 // the main loop (1 = the first main-menu frame, the first with the six objects).
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "game/startup/startup.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/state.h"
 
 namespace quillon::testing {
 
@@ -27,6 +27,10 @@ struct FrameRef {
   bool loop = false;
   int n = 0;
 };
+
+// Leaves the platform as a program finds it: real clock and pacing, a window (or the driver
+// SDL_VIDEODRIVER names), the audio device, no draw-call record.
+struct PlayerMachine {};
 
 class Runner {
  public:
@@ -39,15 +43,16 @@ class Runner {
     for (int i = 0; i < joysticks; ++i) joys_.push_back(platform::testing::AttachVirtualJoystick());
     g_ = std::make_unique<Quillon>();
   }
+  explicit Runner(PlayerMachine) : g_(std::make_unique<Quillon>()) {}
   ~Runner() { platform::testing::SetFrameHook(nullptr); }
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
-  Quillon& game() { return *g_; }
-  const Quillon& game() const { return *g_; }
+  Quillon& Game() { return *g_; }
+  const Quillon& Game() const { return *g_; }
   // SDL device index of the i-th attached virtual joystick.
-  int joystick(int i) const { return joys_.at(i); }
-  int joysticks() const { return static_cast<int>(joys_.size()); }
+  int Joystick(int i) const { return joys_.at(i); }
+  int Joysticks() const { return static_cast<int>(joys_.size()); }
 
   // Observers see each frame first (snapshots, traces); scripts then act on it.
   void Observe(FrameFn fn) { observers_.push_back(std::move(fn)); }
@@ -60,6 +65,12 @@ class Runner {
     });
   }
   void StopWhen(std::function<bool(int frame)> pred) { stops_.push_back(std::move(pred)); }
+  // The run ends in the hook of frame `at` (or at once, if that frame has passed).
+  void StopAt(FrameRef at) {
+    StopWhen([this, at](int frame) { return Reached(at, frame); });
+  }
+  // fn runs once the start-up is done, before the first frame.
+  void AfterStartup(std::function<void()> fn) { afterStartup_ = std::move(fn); }
 
   // Startup, then MainProgram under the frame hook. Answers true when MainProgram returned by
   // itself, false when a stop test ended the run.
@@ -68,6 +79,7 @@ class Runner {
     bool ended = false;
     try {
       Startup(*g_);
+      if (afterStartup_) afterStartup_();
       MainProgram(*g_);
       ended = true;
       endMs_ = platform::MilliSecs();
@@ -111,74 +123,9 @@ class Runner {
   std::vector<FrameFn> observers_;
   std::vector<FrameFn> scripts_;
   std::vector<std::function<bool(int)>> stops_;
+  std::function<void()> afterStartup_;
   int loopStart_ = 0;
   int endMs_ = 0;
 };
-
-// ---- The variables a run can be asked for by name (sim --print), each as its printed value.
-
-inline std::string Num(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
-}
-inline std::string Num(int v) { return std::to_string(v); }
-
-using Getter = std::function<std::string(const Quillon&)>;
-
-template <class T, class F>
-Getter Field(const std::unique_ptr<T> Quillon::*obj, F f) {
-  return [obj, f](const Quillon& g) { return (g.*obj) ? Num(f(*(g.*obj))) : std::string("null"); };
-}
-
-inline const std::vector<std::pair<std::string, Getter>>& Variables() {
-  namespace pt = platform::testing;
-  static const std::vector<std::pair<std::string, Getter>> vars = {
-      {"ms", [](const Quillon&) { return Num(platform::MilliSecs()); }},
-      {"seleccion", [](const Quillon& g) { return Num(g.seleccion); }},
-      {"salir", [](const Quillon& g) { return Num(g.salir); }},
-      {"Tantos", [](const Quillon& g) { return Num(g.Tantos); }},
-      {"Nplayers", [](const Quillon& g) { return Num(g.Nplayers); }},
-      {"ScorePlayer1", [](const Quillon& g) { return Num(g.ScorePlayer1); }},
-      {"ScorePlayer2", [](const Quillon& g) { return Num(g.ScorePlayer2); }},
-      {"pausarjuego", [](const Quillon& g) { return Num(g.pausarjuego); }},
-      {"abandono", [](const Quillon& g) { return Num(g.abandono); }},
-      {"empezar", [](const Quillon& g) { return Num(g.empezar); }},
-      {"lanzarReady", [](const Quillon& g) { return Num(g.lanzarReady); }},
-      {"Mimenu.opcion", Field(&Quillon::Mimenu, [](const Tmenu& m) { return m.opcion; })},
-      {"Mimenu.pausa", Field(&Quillon::Mimenu, [](const Tmenu& m) { return m.pausa; })},
-      {"Minivel.opcion", Field(&Quillon::Minivel, [](const Tminivel& m) { return m.opcion; })},
-      {"Minivel.pausa", Field(&Quillon::Minivel, [](const Tminivel& m) { return m.pausa; })},
-      {"continuar.opcion", Field(&Quillon::continuar, [](const Tpausar& m) { return m.opcion; })},
-      {"continuar.pausa", Field(&Quillon::continuar, [](const Tpausar& m) { return m.pausa; })},
-      {"pelota.bx", Field(&Quillon::pelota, [](const Tball& b) { return double(b.bx); })},
-      {"pelota.by", Field(&Quillon::pelota, [](const Tball& b) { return double(b.by); })},
-      {"pelota.sx", Field(&Quillon::pelota, [](const Tball& b) { return double(b.sx); })},
-      {"pelota.sy", Field(&Quillon::pelota, [](const Tball& b) { return double(b.sy); })},
-      {"pelota.azarx", Field(&Quillon::pelota, [](const Tball& b) { return double(b.azarx); })},
-      {"pelota.azary", Field(&Quillon::pelota, [](const Tball& b) { return double(b.azary); })},
-      {"pelota.incremento", Field(&Quillon::pelota, [](const Tball& b) { return double(b.incremento); })},
-      {"pelota.ballframe", Field(&Quillon::pelota, [](const Tball& b) { return b.ballframe; })},
-      {"raqueta1.x", Field(&Quillon::raqueta1, [](const TRaqueta1& r) { return double(r.x); })},
-      {"raqueta1.y", Field(&Quillon::raqueta1, [](const TRaqueta1& r) { return double(r.y); })},
-      {"raqueta2.x", Field(&Quillon::raqueta2, [](const TRaqueta2& r) { return double(r.x); })},
-      {"raqueta2.y", Field(&Quillon::raqueta2, [](const TRaqueta2& r) { return double(r.y); })},
-      {"ReadyEstado", [](const Quillon& g) { return Num(g.readyM.ReadyEstado); }},
-      {"ReadyRender", [](const Quillon& g) { return Num(g.readyM.ReadyRender); }},
-      {"escala", [](const Quillon& g) { return Num(double(g.readyM.escala)); }},
-      {"horas", [](const Quillon& g) { return Num(g.treloj.horas); }},
-      {"minutos", [](const Quillon& g) { return Num(g.treloj.minutos); }},
-      {"segundos", [](const Quillon& g) { return Num(g.treloj.segundos); }},
-      {"horizontal", [](const Quillon& g) { return Num(g.mdireccion.horizontal); }},
-      {"daleangulo", [](const Quillon& g) { return Num(g.mdireccion.daleangulo); }},
-      {"acambiar", [](const Quillon& g) { return Num(g.mdireccion.acambiar); }},
-      {"lanzando", [](const Quillon& g) { return Num(g.twaveF.lanzando); }},
-      {"ondas", [](const Quillon& g) {
-         return g.twaveF.ListaO ? Num(g.twaveF.ListaO->Count()) : std::string("null");
-       }},
-      {"rndstate", [](const Quillon&) { return Num(pt::RandomState()); }},
-  };
-  return vars;
-}
 
 }  // namespace quillon::testing

@@ -4,10 +4,13 @@
 //
 //   sim [--script FILE] [--print NAME,NAME,...] [--frames N] [--png FRAME=PATH]... [--calls]
 //       [--from FRAME] [--list] [--trace] [--no-render] [--hash FRAME]...
+//   sim --compare FIRST SECOND
 //
 // --trace prints, instead of JSON, every frame's whole state, its draw calls and its sounds as
 // plain text (the golden traces). --no-render skips the GPU work (draw calls are still recorded);
 // --hash FRAME prints a 64-bit FNV-1a hash of that frame's pixels as a line "hash FRAME HEX".
+// --compare reads two traces and names the frame and the fields where they first differ (exit
+// status 1), or says nothing (status 0).
 //
 // FRAME is an absolute frame number (1 = the first frame presented, the intro's included) or
 // loop:K, the K-th pass of the main loop. Script lines, '#' starts a comment:
@@ -44,9 +47,9 @@ namespace {
 
 using quillon::Quillon;
 using quillon::testing::FrameRef;
-using quillon::testing::Getter;
 using quillon::testing::Num;
 using quillon::testing::Runner;
+using quillon::testing::StateField;
 using quillon::testing::Variables;
 namespace pt = platform::testing;
 
@@ -102,7 +105,7 @@ struct Options {
   std::vector<Event> events;
   std::vector<std::pair<FrameRef, std::string>> pngs;
   std::vector<FrameRef> hashes;
-  std::vector<std::pair<std::string, Getter>> print;
+  std::vector<const StateField*> print;
   FrameRef stop{};  // n 0: none
   FrameRef from{false, 1};
   int joysticks = 0;
@@ -149,16 +152,16 @@ void ReadScript(const std::string& path, Options& o) {
         Usage(where + "button wants JOY BUTTON down|up");
       const bool down = dir == "down";
       o.events.push_back({at, [joy, button, down](Runner& r) {
-                            if (joy < r.joysticks())
-                              pt::SetJoystickButton(r.joystick(joy), button, down);
+                            if (joy < r.Joysticks())
+                              pt::SetJoystickButton(r.Joystick(joy), button, down);
                           }});
     } else if (what == "axis") {
       int joy = -1, axis = -1;
       float value = 0;
       if (!(ls >> joy >> axis >> value) || joy < 0) Usage(where + "axis wants JOY AXIS VALUE");
       o.events.push_back({at, [joy, axis, value](Runner& r) {
-                            if (joy < r.joysticks())
-                              pt::SetJoystickAxis(r.joystick(joy), axis, value);
+                            if (joy < r.Joysticks())
+                              pt::SetJoystickAxis(r.Joystick(joy), axis, value);
                           }});
     } else if (what == "stop") {
       o.stop = at;
@@ -204,8 +207,15 @@ int main(int argc, char** argv) {
       if (!ParseFrame(value(), at)) Usage("bad --hash");
       o.hashes.push_back(at);
     } else if (a == "--list") {
-      for (const auto& [name, get] : Variables()) std::cout << name << "\n";
+      for (const StateField* f : Variables()) std::cout << f->name << "\n";
       return 0;
+    } else if (a == "--compare") {
+      const std::string first = value(), second = value();
+      std::ifstream a1(first), a2(second);
+      if (!a1 || !a2) Usage("cannot read " + (a1 ? second : first));
+      const std::string diff = quillon::testing::FirstTraceDifference(a1, a2);
+      if (!diff.empty()) std::cout << diff << "\n";
+      return diff.empty() ? 0 : 1;
     } else {
       Usage("unknown argument " + a);
     }
@@ -217,8 +227,8 @@ int main(int argc, char** argv) {
     std::string name;
     while (std::getline(ps, name, ',')) {
       bool found = false;
-      for (const auto& v : Variables())
-        if (v.first == name) o.print.push_back(v), found = true;
+      for (const StateField* f : Variables())
+        if (f->name == name) o.print.push_back(f), found = true;
       if (!found) Usage("unknown variable " + name + " (see --list)");
     }
   }
@@ -226,7 +236,7 @@ int main(int argc, char** argv) {
   pt::Config config;
   config.render = o.render;
   Runner run(config, o.joysticks);
-  const Quillon& g = run.game();
+  const Quillon& g = run.Game();
   std::size_t audioSeen = 0;
   std::string traceText;
 
@@ -239,7 +249,7 @@ int main(int argc, char** argv) {
       }
     } else if (run.Reached(o.from, frame)) {
       std::string out = "{\"frame\":" + std::to_string(frame) + ",\"loop\":" + std::to_string(loop);
-      for (const auto& [name, get] : o.print) out += ",\"" + name + "\":" + get(g);
+      for (const StateField* f : o.print) out += ",\"" + f->name + "\":" + f->read(g).Str();
       if (o.calls) {
         out += ",\"calls\":[";
         bool firstCall = true;
@@ -262,7 +272,7 @@ int main(int argc, char** argv) {
         std::cerr << "sim: cannot write " << path << "\n";
   });
   for (const Event& e : o.events) run.SeenFrom(e.at, [&run, apply = e.apply] { apply(run); });
-  if (o.stop.n) run.StopWhen([&](int frame) { return run.Reached(o.stop, frame); });
+  if (o.stop.n) run.StopAt(o.stop);
 
   if (run.Run()) {
     if (o.trace)

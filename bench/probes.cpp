@@ -21,6 +21,10 @@ void InstallProbes() {
       if (!begun && p.afterFlip) p.afterFlip();
       return;
     }
+    if (op == Operation::Present) {
+      if (p.present) p.present(begun, now);
+      return;
+    }
     std::int64_t* total = op == Operation::Graphics    ? &p.graphicsNs
                           : op == Operation::LoadImage ? &p.imageNs
                           : op == Operation::LoadSound ? &p.soundNs

@@ -312,7 +312,10 @@ void Flip(int sync) {
     SDL_RenderFlush(d.renderer);
     if (d.glFinish) d.glFinish();
     if (sync != 0 && detail::CurrentConfig().clock == testing::Clock::Real) Pace();
-    SDL_RenderPresent(d.renderer);
+    {
+      const detail::ProbeScope presenting(testing::Operation::Present);
+      SDL_RenderPresent(d.renderer);
+    }
     ChooseTarget(d);
   }
   const int frame = ++s.frameCount;

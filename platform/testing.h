@@ -115,7 +115,8 @@ int RandomState();
 bool DisplayOpen();
 
 // The operations a benchmark times, as the game calls them. LoadAnimImage counts as LoadImage.
-enum class Operation { Flip, Graphics, LoadImage, LoadSound, JoyCount };
+// Present is the present inside a Flip that renders, from the frame's deadline on.
+enum class Operation { Flip, Graphics, LoadImage, LoadSound, JoyCount, Present };
 // Called as one of them begins (begun true) and as it ends. A Flip's frame hook runs inside it.
 // Reset leaves the probe in place; none is set at program start.
 using Probe = std::function<void(Operation operation, bool begun)>;

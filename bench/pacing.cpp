@@ -34,8 +34,10 @@ namespace pt = platform::testing;
 constexpr int kWarmupFrames = 180;  // past the vsync check's 121 frames
 constexpr int kIntervals = 600;     // 10 s
 
-// The floor draws the busy frame's six full-screen layers, through a target of the game's size.
-constexpr int kFloorQuads = 6;
+// The floor's layers, full-screen and blended, drawn through a target of the game's size: about
+// the busy frame's own fill (the frame bench puts it near half of six such layers), so that the
+// floor is never the heavier of the two.
+constexpr int kFloorQuads = 3;
 
 pid_t Spawn(const std::vector<std::string>& args) {
   std::vector<std::string> all = args;

@@ -70,9 +70,10 @@ std::string StartX(pid_t& xvfb) {
   return xvfb > 0 && !number.empty() ? ":" + number : "";
 }
 
-// One program's presents: when each was entered and returned, on CLOCK_MONOTONIC.
+// One program's frames: when each was rendered (ready to wait for its deadline), and when its
+// present was entered and returned, on CLOCK_MONOTONIC.
 struct Presents {
-  std::vector<std::int64_t> entered, returned;
+  std::vector<std::int64_t> ready, entered, returned;
 };
 
 std::string Join(const std::vector<std::int64_t>& ns) {
@@ -98,6 +99,27 @@ struct Steadiness {
   int over20 = 0;
   double fps = NAN;
 };
+
+// Where the long intervals between presents entered come from: a frame rendered too late to
+// wait at all, or a wait that ended late although the frame was ready in time.
+struct LongIntervals {
+  int lateFrames = 0, lateWakes = 0;
+};
+
+LongIntervals Blame(const std::vector<std::int64_t>& ready, const std::vector<std::int64_t>& entered) {
+  LongIntervals out;
+  if (ready.size() != entered.size()) return out;
+  for (std::size_t i = 1; i < entered.size(); ++i) {
+    if (Ms(entered[i] - entered[i - 1]) <= 1000.0 / 60 + 1.0) continue;
+    // A ready frame waits at least the spin before its deadline.
+    if (Ms(entered[i] - ready[i]) < 0.2) {
+      ++out.lateFrames;
+    } else {
+      ++out.lateWakes;
+    }
+  }
+  return out;
+}
 
 Steadiness Judge(const std::vector<std::int64_t>& times) {
   Steadiness s;
@@ -131,6 +153,9 @@ int PacingChild(const std::vector<std::string>& args) {
   int k = -1;
   std::vector<std::int64_t> presented;
   Presents all;
+  P().wait = [&](bool begun, std::int64_t ns) {
+    if (begun) all.ready.push_back(ns);
+  };
   P().present = [&](bool begun, std::int64_t ns) { (begun ? all.entered : all.returned).push_back(ns); };
   pt::SetFrameHook([&](int frame) {
     if (k < 0) {
@@ -149,12 +174,20 @@ int PacingChild(const std::vector<std::string>& args) {
   } catch (const pt::StopRun&) {
   }
   pt::SetFrameHook(nullptr);
+  P().wait = nullptr;
   P().present = nullptr;
   // The frames counted are the last ones presented, each hook running right after its present.
   const std::size_t n = presented.size();
-  if (static_cast<int>(n) <= kIntervals || all.entered.size() < n || all.returned.size() < n) return 1;
-  Report("entered", Join({all.entered.end() - static_cast<std::ptrdiff_t>(n), all.entered.end()}));
-  Report("returned", Join({all.returned.end() - static_cast<std::ptrdiff_t>(n), all.returned.end()}));
+  auto last = [n](const std::vector<std::int64_t>& v) {
+    return std::vector<std::int64_t>(v.end() - static_cast<std::ptrdiff_t>(n), v.end());
+  };
+  if (static_cast<int>(n) <= kIntervals || all.ready.size() < n || all.entered.size() < n ||
+      all.returned.size() < n) {
+    return 1;
+  }
+  Report("ready", Join(last(all.ready)));
+  Report("entered", Join(last(all.entered)));
+  Report("returned", Join(last(all.returned)));
   return 0;
 }
 
@@ -192,10 +225,13 @@ int PacingBench(const Options&) {
     return 1;
   }
   const Steadiness returned = Judge(Split(r, "returned")), entered = Judge(Split(r, "entered"));
+  const LongIntervals blame = Blame(Split(r, "ready"), Split(r, "entered"));
   Steadiness floorReturned, floorEntered;
+  LongIntervals floorBlame;
   if (f.ok) {
     floorReturned = Judge(Split(f, "returned"));
     floorEntered = Judge(Split(f, "entered"));
+    floorBlame = Blame(Split(f, "ready"), Split(f, "entered"));
   } else {
     std::printf("  the floor program failed (status %d)\n%s", f.status, f.other.c_str());
   }
@@ -210,6 +246,9 @@ int PacingBench(const Options&) {
        std::to_string(returned.over20) + " / " + std::to_string(entered.over20),
        "floor " + std::to_string(floorReturned.over20) + " / " + std::to_string(floorEntered.over20) +
            " of " + std::to_string(kIntervals));
+  Line("present entered over 17.67 ms: frame rendered late / woke late",
+       std::to_string(blame.lateFrames) + " / " + std::to_string(blame.lateWakes),
+       "floor " + std::to_string(floorBlame.lateFrames) + " / " + std::to_string(floorBlame.lateWakes));
   Line("mean rate", Fmt("%.2f fps", returned.fps),
        Fmt("floor %.2f fps", floorReturned.fps) + "; target 60.0 +- 0.1: " +
            (std::fabs(returned.fps - 60) <= 0.1 ? "met" : "MISSED"));

@@ -21,8 +21,9 @@ void InstallProbes() {
       if (!begun && p.afterFlip) p.afterFlip();
       return;
     }
-    if (op == Operation::Present) {
-      if (p.present) p.present(begun, now);
+    if (op == Operation::Wait || op == Operation::Present) {
+      auto& hook = op == Operation::Wait ? p.wait : p.present;
+      if (hook) hook(begun, now);
       return;
     }
     std::int64_t* total = op == Operation::Graphics    ? &p.graphicsNs

@@ -320,7 +320,10 @@ void Flip(int sync) {
     // software GL would otherwise draw the whole queued frame inside the present, after it.
     SDL_RenderFlush(d.renderer);
     if (d.glFinish) d.glFinish();
-    if (sync != 0 && detail::CurrentConfig().clock == testing::Clock::Real) Pace();
+    if (sync != 0 && detail::CurrentConfig().clock == testing::Clock::Real) {
+      const detail::ProbeScope waiting(testing::Operation::Wait);
+      Pace();
+    }
     {
       const detail::ProbeScope presenting(testing::Operation::Present);
       SDL_RenderPresent(d.renderer);

@@ -10,7 +10,8 @@
 //                                    into a 640 x 480 target, copied letterboxed onto the window,
 //                                    rendered (glFinish), a sleep to 0.4 ms before its 60 Hz
 //                                    deadline, a spin, the present; reports when each of FRAMES
-//                                    presents after WARMUP was entered and when it returned
+//                                    frames after WARMUP was rendered, and when its present was
+//                                    entered and returned
 #include <SDL.h>
 #include <time.h>
 #include <unistd.h>
@@ -106,8 +107,8 @@ struct Paced {
 // Sleeps to this much before the deadline and spins the rest, as the game does.
 constexpr long long kSpinNs = 400000;
 
-void PacedFrame(Screen& s, SDL_Texture* layer, int quads, Paced& p, long long& entered,
-                long long& returned) {
+void PacedFrame(Screen& s, SDL_Texture* layer, int quads, Paced& p, long long& ready,
+                long long& entered, long long& returned) {
   SDL_SetRenderTarget(s.renderer, p.target);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
@@ -122,7 +123,8 @@ void PacedFrame(Screen& s, SDL_Texture* layer, int quads, Paced& p, long long& e
   SDL_RenderFlush(s.renderer);
   if (s.glFinish) s.glFinish();
   // The deadlines lie on a 60 Hz grid; a frame later than a whole period starts it again.
-  const auto now = static_cast<double>(Clock(CLOCK_MONOTONIC));
+  ready = Clock(CLOCK_MONOTONIC);
+  const auto now = static_cast<double>(ready);
   p.deadline = p.started ? p.deadline + p.period : now;
   p.started = true;
   if (p.deadline + p.period < now) p.deadline = now;
@@ -190,12 +192,12 @@ int main(int argc, char** argv) {
     p.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 640, 480);
     if (!layer || !p.target) return 1;
     SDL_SetTextureScaleMode(p.target, SDL_ScaleModeLinear);
-    std::vector<long long> entered(static_cast<std::size_t>(frames)), returned(entered.size());
-    long long in = 0, out = 0;
-    for (int i = 0; i < warmup; ++i) PacedFrame(s, layer, quads, p, in, out);
-    for (int i = 0; i < frames; ++i) {
-      PacedFrame(s, layer, quads, p, entered[static_cast<std::size_t>(i)], returned[static_cast<std::size_t>(i)]);
-    }
+    const auto n = static_cast<std::size_t>(frames);
+    std::vector<long long> ready(n), entered(n), returned(n);
+    long long at = 0, in = 0, out = 0;
+    for (int i = 0; i < warmup; ++i) PacedFrame(s, layer, quads, p, at, in, out);
+    for (std::size_t i = 0; i < n; ++i) PacedFrame(s, layer, quads, p, ready[i], entered[i], returned[i]);
+    ReportTimes("ready", ready);
     ReportTimes("entered", entered);
     ReportTimes("returned", returned);
   } else {

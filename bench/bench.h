@@ -21,6 +21,9 @@ inline double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 struct Probes {
   std::function<void()> beforeFlip;  // game code of the frame done, Flip about to run
   std::function<void()> afterFlip;   // Flip ending (frame presented, events pumped)
+  // Inside Flip, at wall time ns: the wait for the deadline begun (the frame rendered) and ended,
+  // the present entered and returned.
+  std::function<void(bool begun, std::int64_t ns)> wait, present;
   int flips = 0;
   std::int64_t firstFlipEnterNs = 0;  // wall time the first Flip began
   std::int64_t imageNs = 0;           // LoadImage + LoadAnimImage

@@ -21,6 +21,11 @@ void InstallProbes() {
       if (!begun && p.afterFlip) p.afterFlip();
       return;
     }
+    if (op == Operation::Wait || op == Operation::Present) {
+      auto& hook = op == Operation::Wait ? p.wait : p.present;
+      if (hook) hook(begun, now);
+      return;
+    }
     std::int64_t* total = op == Operation::Graphics    ? &p.graphicsNs
                           : op == Operation::LoadImage ? &p.imageNs
                           : op == Operation::LoadSound ? &p.soundNs

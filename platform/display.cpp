@@ -5,6 +5,8 @@
 // sees exactly the logical pixels whatever the size of the screen. Where the window's output is
 // exactly the logical size and nothing reads the frame back, the frame is drawn straight into the
 // back buffer instead: the copy would change no pixel.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -144,6 +146,9 @@ void ClearTarget(SDL_Renderer* r) {
   SDL_RenderClear(r);
 }
 
+// Free heap the process keeps rather than returning it to the system (glibc's default is 128 KiB).
+constexpr int kKeptFrameHeapBytes = 32 << 20;
+
 // The scheduler may wake a sleeper this much late; the rest of the wait is spun.
 constexpr double kSpinMs = 0.4;
 
@@ -258,6 +263,10 @@ void Graphics(int width, int height, int depth, int hertz, int flags) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(d.renderer, &info) == 0 && std::string(info.name) == "opengl") {
     d.glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    // A software GL builds each frame in blocks it frees once the frame is rendered, megabytes of
+    // them in a busy frame. Handed back to the system every frame, they are faulted in afresh by
+    // the next one, which costs it milliseconds; the heap keeps them instead.
+    mallopt(M_TRIM_THRESHOLD, kKeptFrameHeapBytes);
   }
   if (s.mouseHidden) SDL_ShowCursor(SDL_DISABLE);
 
@@ -311,8 +320,14 @@ void Flip(int sync) {
     // software GL would otherwise draw the whole queued frame inside the present, after it.
     SDL_RenderFlush(d.renderer);
     if (d.glFinish) d.glFinish();
-    if (sync != 0 && detail::CurrentConfig().clock == testing::Clock::Real) Pace();
-    SDL_RenderPresent(d.renderer);
+    if (sync != 0 && detail::CurrentConfig().clock == testing::Clock::Real) {
+      const detail::ProbeScope waiting(testing::Operation::Wait);
+      Pace();
+    }
+    {
+      const detail::ProbeScope presenting(testing::Operation::Present);
+      SDL_RenderPresent(d.renderer);
+    }
     ChooseTarget(d);
   }
   const int frame = ++s.frameCount;

@@ -126,7 +126,9 @@ int RandomState();
 bool DisplayOpen();
 
 // The operations a benchmark times, as the game calls them. LoadAnimImage counts as LoadImage.
-enum class Operation { Flip, Graphics, LoadImage, LoadSound, JoyCount };
+// Inside a Flip that renders: Wait is the wait for the frame's deadline, once the frame is
+// rendered (on a real clock only), and Present the present after it.
+enum class Operation { Flip, Graphics, LoadImage, LoadSound, JoyCount, Wait, Present };
 // Called as one of them begins (begun true) and as it ends. A Flip's frame hook runs inside it.
 // Reset leaves the probe in place; none is set at program start.
 using Probe = std::function<void(Operation operation, bool begun)>;

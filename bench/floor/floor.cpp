@@ -5,11 +5,19 @@
 //   bench_floor first-frame          presents one black frame (the game's first) and ends
 //   bench_floor quads N FRAMES       FRAMES frames of N full-screen textured blended quads
 //   bench_floor idle                 one frame of six quads, then idle for a memory reading
+//   bench_floor paced N WARMUP FRAMES
+//                                    the game's pacing done plainly: each frame N blended quads
+//                                    into a 640 x 480 target, copied letterboxed onto the window,
+//                                    rendered (glFinish), a sleep to 0.4 ms before its 60 Hz
+//                                    deadline, a spin, the present; reports when each of FRAMES
+//                                    frames after WARMUP was rendered, and when its present was
+//                                    entered and returned
 #include <SDL.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,13 +97,66 @@ void Frame(Screen& s, SDL_Texture* layer, int quads) {
   SDL_RenderPresent(s.renderer);
 }
 
+// One paced frame as the game's Flip does it, but with nothing else around the present.
+struct Paced {
+  SDL_Texture* target = nullptr;
+  double period = 1e9 / 60, deadline = 0;
+  bool started = false;
+};
+
+// Sleeps to this much before the deadline and spins the rest, as the game does.
+constexpr long long kSpinNs = 400000;
+
+void PacedFrame(Screen& s, SDL_Texture* layer, int quads, Paced& p, long long& ready,
+                long long& entered, long long& returned) {
+  SDL_SetRenderTarget(s.renderer, p.target);
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  for (int i = 0; i < quads; ++i) SDL_RenderCopy(s.renderer, layer, nullptr, nullptr);
+  SDL_SetRenderTarget(s.renderer, nullptr);
+  SDL_RenderClear(s.renderer);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
+  const float scale = std::min(outW / 640.0f, outH / 480.0f);
+  const SDL_FRect dst{(outW - 640 * scale) / 2, (outH - 480 * scale) / 2, 640 * scale, 480 * scale};
+  SDL_RenderCopyF(s.renderer, p.target, nullptr, &dst);
+  SDL_RenderFlush(s.renderer);
+  if (s.glFinish) s.glFinish();
+  // The deadlines lie on a 60 Hz grid; a frame later than a whole period starts it again.
+  ready = Clock(CLOCK_MONOTONIC);
+  const auto now = static_cast<double>(ready);
+  p.deadline = p.started ? p.deadline + p.period : now;
+  p.started = true;
+  if (p.deadline + p.period < now) p.deadline = now;
+  const auto deadline = static_cast<long long>(p.deadline);
+  const long long wake = deadline - kSpinNs;
+  if (wake > Clock(CLOCK_MONOTONIC)) {
+    const timespec at{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) != 0) {
+    }
+  }
+  while (Clock(CLOCK_MONOTONIC) < deadline) {
+  }
+  entered = Clock(CLOCK_MONOTONIC);
+  SDL_RenderPresent(s.renderer);
+  returned = Clock(CLOCK_MONOTONIC);
+  // Any window's events must be read, or the window manager takes it for hung.
+  SDL_PumpEvents();
+}
+
+void ReportTimes(const char* key, const std::vector<long long>& ns) {
+  std::printf("bench %s", key);
+  for (long long t : ns) std::printf(" %lld", t);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   Screen s;
-  if (mode != "first-frame" && mode != "quads" && mode != "idle") {
-    std::fprintf(stderr, "usage: bench_floor first-frame | quads N FRAMES | idle\n");
+  if (mode != "first-frame" && mode != "quads" && mode != "idle" && mode != "paced") {
+    std::fprintf(stderr, "usage: bench_floor first-frame | quads N FRAMES | idle | paced N WARMUP FRAMES\n");
     return 2;
   }
   if (!Open(s)) {
@@ -122,6 +183,23 @@ int main(int argc, char** argv) {
     std::sort(wall.begin(), wall.end());
     Report("frame_cpu_ms", cpu[cpu.size() / 2]);
     Report("frame_wall_ms", wall[wall.size() / 2]);
+  } else if (mode == "paced") {
+    const int quads = argc > 2 ? std::atoi(argv[2]) : 6;
+    const int warmup = argc > 3 ? std::atoi(argv[3]) : 180;
+    const int frames = argc > 4 ? std::atoi(argv[4]) : 601;
+    SDL_Texture* layer = Layer(s.renderer);
+    Paced p;
+    p.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 640, 480);
+    if (!layer || !p.target) return 1;
+    SDL_SetTextureScaleMode(p.target, SDL_ScaleModeLinear);
+    const auto n = static_cast<std::size_t>(frames);
+    std::vector<long long> ready(n), entered(n), returned(n);
+    long long at = 0, in = 0, out = 0;
+    for (int i = 0; i < warmup; ++i) PacedFrame(s, layer, quads, p, at, in, out);
+    for (std::size_t i = 0; i < n; ++i) PacedFrame(s, layer, quads, p, ready[i], entered[i], returned[i]);
+    ReportTimes("ready", ready);
+    ReportTimes("entered", entered);
+    ReportTimes("returned", returned);
   } else {
     SDL_Texture* layer = Layer(s.renderer);
     if (!layer) return 1;

@@ -1,5 +1,6 @@
 // Drawing on the offscreen OpenGL renderer, checked on the read-back pixels.
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -342,6 +343,30 @@ TEST_F(DrawTest, FlipPacesARealClockToSixtyFramesPerSecond) {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(us, 30 * 1000000 / 60 - 200);  // never faster than 60 per second
   EXPECT_GE(platform::MilliSecs() - clockAtStart, 30 * 1000 / 60 - 1);
+}
+
+// A frame of many textures makes the software GL build megabytes of state that it frees once the
+// frame is rendered. Were that memory handed back to the system, every frame would fault it in
+// again and lose milliseconds to it; a steady frame faults in next to nothing.
+TEST_F(DrawTest, SteadyFramesOfManyTexturesFaultInNoFreshMemory) {
+  std::vector<Image> images;
+  for (int i = 0; i < 300; ++i) images.push_back(Solid(8, 8, {255, 255, 255, 255}));
+  auto frame = [&] {
+    platform::Cls();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      platform::DrawImage(images[i], static_cast<float>(i % 80 * 8), static_cast<float>(i / 80 * 8), 0);
+    }
+    platform::Flip(-1);
+  };
+  auto faults = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+  };
+  for (int i = 0; i < 10; ++i) frame();
+  const long before = faults();
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_LT((faults() - before) / 10, 100) << "page faults a frame";
 }
 
 // When each frame is due, given when it is presented; the grid's period is 10.

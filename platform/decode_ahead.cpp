@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <new>
-#include <exception>
 #include <thread>
 
 #include "platform/builtin_assets.h"

@@ -477,8 +477,9 @@ void ResetDisplay() {
 
 void ResetDrawState() { D().draw = DrawState{}; }
 
-// Without the GL library: Mesa makes a context to load it, and Mesa short of memory is better met
-// once, when the display opens.
+// Without the GL library, which makes a GL context of its own to load: short of memory, Mesa
+// crashes in that early context where the display's own context ends in an X error (a clean
+// stop), so the library waits for the display.
 void StartVideoDriver() { StartVideo(false); }
 
 }  // namespace detail

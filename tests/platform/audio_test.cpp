@@ -375,13 +375,18 @@ TEST(AudioExit, AnExitWithoutShutdownStopsTheMixerThreadFirst) {
         device.audio = platform::testing::Audio::Device;
         platform::testing::Reset(device);
         std::atexit([] {
+          // A joined thread leaves the task list a moment after; one still mixing never does.
+          for (int i = 0; i < 200 && MixerThreadRuns(); ++i) SDL_Delay(5);
           if (MixerThreadRuns()) {
             std::fputs("the mixer thread still runs during exit\n", stderr);
             std::_Exit(2);
           }
         });
         platform::AllocChannel();  // opens the device
-        if (platform::AudioDriverName() != "FreeAudio" || !MixerThreadRuns()) std::_Exit(3);
+        if (platform::AudioDriverName() != "FreeAudio") std::_Exit(3);
+        // The thread names itself once it runs.
+        for (int i = 0; i < 400 && !MixerThreadRuns(); ++i) SDL_Delay(5);
+        if (!MixerThreadRuns()) std::_Exit(4);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");

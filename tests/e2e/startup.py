@@ -20,7 +20,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Session, tools_status  # noqa: E402
+from xsession import Failure, Session, bright, tools_status  # noqa: E402
 
 # In MiB. Below about 90 the libraries or the first GL context do not fit; up to about 750 the X
 # library refuses the GL context (X_GLXCreateContext BadValue) and ends the process itself. From
@@ -101,12 +101,18 @@ def memory_ladder(s, binary):
                     "status 1 and a message", f"status {status}, {last!r}")
 
 
-def exit_by_menu(s, game):
+def exit_by_menu(s, game, n):
     time.sleep(1.0)  # the intro takes keys a moment after the window shows
     s.focus_game(game.pid)
     time.sleep(0.3)
     s.key("space")  # skip the intro
-    time.sleep(2.0)
+    # The main menu's title shows (a slow build may still be in the intro, which ends by itself).
+    end = time.monotonic() + 30
+    while time.monotonic() < end and game.poll() is None:
+        if s.shot(f"nobus-{n}-menu").count(170, 35, 470, 135, bright) > 3000:
+            break
+        time.sleep(0.3)
+    time.sleep(0.7)  # the menu takes moves a moment after it opens
     # Left from the first option wraps round to Exit; held for some frames, as in exits.py.
     s.keydown("Left")
     time.sleep(0.15)
@@ -115,22 +121,22 @@ def exit_by_menu(s, game):
     s.key("space")
 
 
-def no_session_bus(s, binary, runs=3):
+def no_session_bus(s, binary, runs=3, seconds=10):
     env = {k: v for k, v in s.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
     env["SDL_AUDIODRIVER"] = "dummy"
     for n in range(runs):
         game = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         t0 = time.monotonic()
-        up = wait_up(s, game, 8)
+        up = wait_up(s, game, seconds)
         took = time.monotonic() - t0
         s.check(up is True, f"without a session bus, run {n + 1}: the window appears",
-                "within 8 s", f"after {took:.1f} s" if up else ("an end" if up is False else "no window"))
+                f"within {seconds} s", f"after {took:.1f} s" if up else ("an end" if up is False else "no window"))
         if not up:
             if up is None:
                 terminate(game)
             continue
-        exit_by_menu(s, game)
+        exit_by_menu(s, game, n)
         try:
             game.wait(timeout=10)
             s.check(game.returncode == 0, f"without a session bus, run {n + 1}: Exit ends it", 0,

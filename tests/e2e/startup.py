@@ -22,12 +22,17 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Failure, Session, bright, tools_status  # noqa: E402
 
-# In MiB. Below about 90 the libraries or the first GL context do not fit; up to about 750 the X
-# library refuses the GL context (X_GLXCreateContext BadValue) and ends the process itself. From
-# about 800 MiB to 1.2 GiB Mesa's llvmpipe can crash inside glXCreateContext when one of its own
-# allocations fails (SIGSEGV in swrast_dri.so, with or without anything of ours before it), and
-# it comes up from about 1.3 GiB: that band is Mesa's and is left out.
-LIMITS_MIB = [30, 40, 50, 60, 70, 80, 90, 100, 150, 200, 300, 450, 600, 700]
+# In MiB. Below about 90 the libraries or the first GL context do not fit; above that the X library
+# refuses the GL context (X_GLXCreateContext BadValue) and ends the process itself. In the last
+# few hundred MiB below what the game needs, Mesa's llvmpipe can crash inside glXCreateContext
+# when one of its own allocations fails (SIGSEGV in swrast_dri.so, or "LLVM ERROR: Unable to
+# allocate section memory"), and where that band lies grows with the number of llvmpipe threads,
+# one a core: with 8 it was 800 MiB to 1.2 GiB for a game needing 1.29 GiB, with 4 it was 700 to
+# 800 MiB for one needing 0.97 GiB. That band is Mesa's, so the ladder stops MESA_BAND_MIB below
+# the need measured on this machine; one rung above the need must come up.
+LIMITS_MIB = [30, 40, 50, 60, 70, 80, 90, 100, 150, 200, 300, 450, 600, 700, 850, 1024]
+MESA_BAND_MIB = 600
+ABOVE_NEED_MIB = 256
 # Runs side by side on the one screen.
 PARALLEL = 4
 
@@ -79,16 +84,37 @@ def one_limit(s, binary, mib, results):
     results[mib] = (up, status, said)
 
 
+def address_space_needed(s, binary):
+    """The game's peak address space in MiB, once up in a window without a limit."""
+    game = subprocess.Popen([binary], env=dict(s.env, SDL_AUDIODRIVER="dummy"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    up = wait_up(s, game, 20)
+    peak = None
+    if up:
+        time.sleep(1.0)  # into the intro: every thread started
+        with open(f"/proc/{game.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmPeak:"):
+                    peak = int(line.split()[1]) // 1024
+    status = terminate(game) if up or up is None else game.wait()
+    if not up or peak is None:
+        raise Failure(f"without a limit the game did not come up (status {status})")
+    return peak
+
+
 def memory_ladder(s, binary):
+    need = address_space_needed(s, binary)
+    limits = [mib for mib in LIMITS_MIB if mib <= need - MESA_BAND_MIB] + [need + ABOVE_NEED_MIB]
+    print(f"  the game needs {need} MiB of address space; rungs {limits}", flush=True)
     results = {}
-    for i in range(0, len(LIMITS_MIB), PARALLEL):
+    for i in range(0, len(limits), PARALLEL):
         runs = [threading.Thread(target=one_limit, args=(s, binary, mib, results))
-                for mib in LIMITS_MIB[i:i + PARALLEL]]
+                for mib in limits[i:i + PARALLEL]]
         for t in runs:
             t.start()
         for t in runs:
             t.join()
-    for mib in LIMITS_MIB:
+    for mib in limits:
         up, status, said = results[mib]
         last = said.splitlines()[-1][:120] if said else ""
         if up is None:
@@ -99,6 +125,8 @@ def memory_ladder(s, binary):
         else:
             s.check(status == 1 and bool(said), f"under {mib} MiB the game stops cleanly",
                     "status 1 and a message", f"status {status}, {last!r}")
+    s.check(results[need + ABOVE_NEED_MIB][0] is True, f"under {need + ABOVE_NEED_MIB} MiB, above its need, the game comes up",
+            "a window", results[need + ABOVE_NEED_MIB][0])
 
 
 def exit_by_menu(s, game, n):
@@ -113,11 +141,16 @@ def exit_by_menu(s, game, n):
             break
         time.sleep(0.3)
     time.sleep(0.7)  # the menu takes moves a moment after it opens
-    # Left from the first option wraps round to Exit; held for some frames, as in exits.py.
-    s.keydown("Left")
-    time.sleep(0.15)
-    s.keyup("Left")
-    time.sleep(0.4)
+    # Left from the first option wraps round to Exit; held for some frames, as in exits.py. On a
+    # busy machine a frame can outlast the hold, so it is held again while one player stays lit.
+    for attempt in range(4):
+        s.keydown("Left")
+        time.sleep(0.15)
+        s.keyup("Left")
+        time.sleep(0.4)
+        shot = s.shot(f"nobus-{n}-move-{attempt}")
+        if shot.count(75, 325, 225, 395, lambda r, g, b: r > 150 and g < 110 and b < 110) <= 300:
+            break
     s.key("space")
 
 

@@ -1,3 +1,7 @@
 #include "game/flow/Quillon.h"
+#include "platform/platform.h"
 
-int main() { return quillon::RunQuillon(); }
+int main() {
+  platform::OpenMissingStandardStreams();
+  return quillon::RunQuillon();
+}

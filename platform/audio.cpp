@@ -1,6 +1,8 @@
 // Sounds and channels over one of three drivers: our mixer on an SDL audio device ("FreeAudio"),
 // the silent driver ("Null") when no device opens, or the recorder that tests listen to.
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "platform/internal.h"
 
@@ -114,8 +116,15 @@ void Mix(void*, Uint8* stream, int len) {
   for (std::size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+// Every exit() closes the device before the process tears down, also one that does not pass
+// through Shutdown (the X library's own error handler ends the process so). Registered once the
+// audio state exists, the hook runs before that state and the libraries the mixer thread uses go.
+void CloseDeviceAtExit() { detail::ResetAudio(); }
+
 bool OpenDevice() {
   AudioState& a = A();
+  static const bool hooked = std::atexit(CloseDeviceAtExit) == 0;
+  (void)hooked;
   if (!detail::InitSubsystem(SDL_INIT_AUDIO)) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
@@ -162,11 +171,7 @@ bool RecorderPlaying(const TChannel& ch) {
   return ch.sound->loop || detail::PeekMillis() - ch.startMs < ch.sound->lengthMs;
 }
 
-}  // namespace
-
-Sound LoadSound(const std::string& url, int flags) {
-  const detail::ProbeScope probe(testing::Operation::LoadSound);
-  const Driver driver = TheDriver();
+Sound LoadSoundFor(Driver driver, const std::string& url, int flags) {
   Stream stream;
   if (!OpenStream(url, stream)) return nullptr;
   detail::WaveData wave;
@@ -188,6 +193,19 @@ Sound LoadSound(const std::string& url, int flags) {
     A().log.push_back(testing::AudioEvent{detail::PeekMillis(), testing::FrameCount(), "load", url, 0, false});
   }
   return sound;
+}
+
+}  // namespace
+
+Sound LoadSound(const std::string& url, int flags) {
+  const detail::ProbeScope probe(testing::Operation::LoadSound);
+  const Driver driver = TheDriver();
+  // Running out of memory while loading is a failed load: no sound, as for a damaged file.
+  try {
+    return LoadSoundFor(driver, url, flags);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 Channel AllocChannel() {
@@ -274,6 +292,8 @@ void AudioHousekeeping() {
   }
   // Released here, outside the lock and off the mixer's thread.
 }
+
+void StartAudioDriver() { TheDriver(); }
 
 int DeviceRate() { return A().device ? A().deviceRate : 0; }
 

@@ -16,7 +16,9 @@ const std::vector<BuiltInFile>& BuiltInFiles();
 
 // Starts decoding the pictures among `files` on worker threads, so that their loads find them
 // decoded. The build verified these bytes when it embedded them, so their checksums are not
-// verified again. Loads of any other bytes decode as before.
+// verified again. Loads of any other bytes decode as before. First it brings up the SDL subsystems
+// the configuration uses (the audio device included), whose libraries may fork: never while a
+// worker runs.
 void DecodeBuiltInPictures(const std::vector<BuiltInFile>& files);
 
 }  // namespace platform

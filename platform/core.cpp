@@ -1,5 +1,9 @@
 // What the platform runs with (a player's machine, or a test's injections), SDL start-up, reset
 // and the clean end of the program.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/internal.h"
@@ -46,12 +50,33 @@ bool InitSubsystem(Uint32 flags) {
 
 void ForgetSubsystem(Uint32 flags) { TheCore().started &= ~flags; }
 
+void StartSubsystems() {
+  const testing::Config& c = TheCore().config;
+  if (c.render) StartVideoDriver();
+  if (c.audio == testing::Audio::Device) StartAudioDriver();
+  StartJoystickDriver();
+  InitSubsystem(SDL_INIT_EVENTS);
+}
+
 void QuitProgram() {
   Shutdown();
   std::exit(0);
 }
 
 }  // namespace detail
+
+void OpenMissingStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened < 0) return;  // nothing better to put there
+    // The lowest free number, which is `fd` unless a lower one was also closed and is still free.
+    if (opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
 
 void Shutdown() {
   // Audio first: closing the device waits for the mixer thread to leave the callback and end, so

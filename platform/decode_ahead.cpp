@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
-#include <system_error>
+#include <new>
 #include <thread>
 
 #include "platform/builtin_assets.h"
@@ -29,12 +30,20 @@ class DecodeAhead {
 
   void Start(const std::vector<BuiltInFile>& files) {
     Stop();
+    // Whatever a library forks must be forked now, before any worker runs: a child forked while
+    // a worker holds the allocator's lock waits for it for ever.
+    detail::StartSubsystems();
     std::lock_guard lock(mutex_);
-    for (const BuiltInFile& f : files) {
-      if (f.size < 8 || png_sig_cmp(f.data, 0, 8) != 0) continue;
-      Job& job = jobs_.emplace_back();
-      job.data = f.data;
-      job.size = f.size;
+    try {
+      for (const BuiltInFile& f : files) {
+        if (f.size < 8 || png_sig_cmp(f.data, 0, 8) != 0) continue;
+        Job& job = jobs_.emplace_back();
+        job.data = f.data;
+        job.size = f.size;
+      }
+    } catch (const std::bad_alloc&) {
+      jobs_.clear();  // no room for the list: every load decodes its own picture
+      return;
     }
     // The largest first, so that no long decode is left for the end.
     std::stable_sort(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return a.size > b.size; });
@@ -45,8 +54,9 @@ class DecodeAhead {
     for (std::size_t i = 0; i < workers; ++i) {
       try {
         workers_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        break;  // fewer threads: the loads decode what is left themselves
+      } catch (const std::exception&) {
+        // No thread, or no memory for one: the loads decode what is left themselves.
+        break;
       }
     }
   }

@@ -54,6 +54,7 @@ struct DisplayState {
   DrawState draw;
   bool mouseHidden = false;
   std::string videoDriver;  // the driver SDL's video subsystem was started with
+  bool glLoaded = false;    // SDL's OpenGL library, loaded while video is up
   int frameCount = 0;
   std::function<void(int)> frameHook;
   std::vector<testing::DrawCall> current, last;
@@ -74,14 +75,17 @@ bool Recording() { return detail::CurrentConfig().recordDrawCalls; }
   std::exit(1);
 }
 
-// Starts SDL's video subsystem on the driver the configuration asks for.
-bool StartVideo() {
+// Starts SDL's video subsystem on the driver the configuration asks for; with `gl`, also loads the
+// OpenGL library.
+bool StartVideo(bool gl) {
   DisplayState& s = D();
   const bool offscreen = detail::CurrentConfig().video == testing::Video::Offscreen;
   const std::string wanted = offscreen ? "offscreen" : "";
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) s.glLoaded = false;
   if (SDL_WasInit(SDL_INIT_VIDEO) && s.videoDriver != wanted) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     detail::ForgetSubsystem(SDL_INIT_VIDEO);
+    s.glLoaded = false;
   }
   if (offscreen) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -89,11 +93,13 @@ bool StartVideo() {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   }
   s.videoDriver = wanted;
-  const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   if (!detail::InitSubsystem(SDL_INIT_VIDEO)) return false;
   // Keep the OpenGL library loaded while video is up, so that a new display does not load and
   // unload the GL driver each time.
-  if (!wasUp) SDL_GL_LoadLibrary(nullptr);
+  if (gl && !s.glLoaded) {
+    SDL_GL_LoadLibrary(nullptr);
+    s.glLoaded = true;
+  }
   return true;
 }
 
@@ -212,7 +218,7 @@ void Graphics(int width, int height, int depth, int hertz, int flags) {
     s.display.generation = ++s.generations;
     return;
   }
-  if (!StartVideo() || !VisibleDriver()) DisplayFailure(width, height, "video");
+  if (!StartVideo(true) || !VisibleDriver()) DisplayFailure(width, height, "video");
 
   const bool fullscreen = depth != 0;
   Uint32 windowFlags = SDL_WINDOW_OPENGL;
@@ -485,6 +491,11 @@ void ResetDisplay() {
 }
 
 void ResetDrawState() { D().draw = DrawState{}; }
+
+// Without the GL library, which makes a GL context of its own to load: short of memory, Mesa
+// crashes in that early context where the display's own context ends in an X error (a clean
+// stop), so the library waits for the display.
+void StartVideoDriver() { StartVideo(false); }
 
 }  // namespace detail
 

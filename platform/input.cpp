@@ -212,6 +212,8 @@ float JoyY(int port) {
 
 namespace detail {
 
+void StartJoystickDriver() { StartJoysticks(); }
+
 void PumpEvents() {
   if (!InitSubsystem(SDL_INIT_EVENTS)) return;
   InputState& s = In();

@@ -26,6 +26,16 @@ bool InitSubsystem(Uint32 flags);
 // Notes that a subsystem was shut down by its owner.
 void ForgetSubsystem(Uint32 flags);
 
+// Brings up every SDL subsystem the configuration will use: the video driver (when it renders),
+// the audio device (when it asks for one), the joysticks and the events. Their start is where
+// libraries fork (libdbus its dbus-launch, libpulse its daemon), so it runs before any thread of
+// ours does. One that cannot start is left to its first use, which reports it as ever.
+void StartSubsystems();
+// Its parts, each in its module.
+void StartVideoDriver();
+void StartAudioDriver();
+void StartJoystickDriver();
+
 // --- the benchmarks' probe: reports the operation's begin and end around its scope.
 class ProbeScope {
  public:

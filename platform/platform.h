@@ -23,6 +23,11 @@ namespace platform {
 // RuntimeError("Attempt to access field or method of Null object").
 [[noreturn]] void NullObjectError();
 
+// Opens /dev/null on each standard stream (0, 1, 2) the process was started without, so that the
+// first files it opens cannot take their numbers and receive its messages. The first thing main
+// does, before anything opens a file.
+void OpenMissingStandardStreams();
+
 // Ends everything the platform opened, in this order: the audio device (its mixer thread has
 // ended when this returns), joysticks and game controllers, the renderer and window, SDL. Every
 // way out of the program passes here before any game or platform state is destroyed: the end of

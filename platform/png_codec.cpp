@@ -155,19 +155,21 @@ bool Encode(EncodeJob* job, int width, int height, const std::uint8_t* rgba) {
 bool DecodePng(const unsigned char* data, int size, Picture& out, bool verifyChecksums) {
   out = Picture{};
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-  auto job = std::make_unique<DecodeJob>();
-  job->reader = Reader{data, static_cast<std::size_t>(size), 0};
-  job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FailOnError, IgnoreWarning);
-  if (!job->png) return false;
-  job->info = png_create_info_struct(job->png);
-  if (!job->info) return false;
+  // Out of memory anywhere here is a picture that did not decode: this runs on the decoding
+  // workers too, where an exception that got out would end the program.
   try {
+    auto job = std::make_unique<DecodeJob>();
+    job->reader = Reader{data, static_cast<std::size_t>(size), 0};
+    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FailOnError, IgnoreWarning);
+    if (!job->png) return false;
+    job->info = png_create_info_struct(job->png);
+    if (!job->info) return false;
     if (!Decode(job.get(), verifyChecksums)) return false;
+    out = std::move(job->picture);
+    return true;
   } catch (const std::bad_alloc&) {
     return false;
   }
-  out = std::move(job->picture);
-  return true;
 }
 
 bool PngChecksumsHold(const unsigned char* data, std::size_t size) {

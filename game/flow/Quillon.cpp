@@ -1,5 +1,7 @@
 #include "game/flow/Quillon.h"
 
+#include <new>
+
 #include "game/startup/startup.h"
 
 namespace quillon {
@@ -262,11 +264,17 @@ void Ganador(Quillon& g) {
 }
 
 int RunQuillon() {
-  auto g = std::make_unique<Quillon>();
-  Startup(*g);
-  MainProgram(*g);
-  // The devices close (the sound thread ends) before the game's state goes.
-  Shutdown();
+  try {
+    auto g = std::make_unique<Quillon>();
+    Startup(*g);
+    MainProgram(*g);
+    // The devices close (the sound thread ends) before the game's state goes.
+    Shutdown();
+  } catch (const std::bad_alloc&) {
+    // Where no load can fail in its stead (the asset table, the store, a channel): the program
+    // stops as on any run-time error, never by an abort.
+    RuntimeError("Out of memory");
+  }
   return 0;
 }
 

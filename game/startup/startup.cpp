@@ -53,7 +53,7 @@ void InitialiseVariables(Quillon& g) {
   // loads its files first, then makes what else it holds.
   LoadAssetsOf(g, "logotitulo");
   LoadAssetsOf(g, "puntuacion");  // TempImage starts empty
-  LoadAssetsOf(g, "sonido");      // the first audio operation of the run: it picks the driver
+  LoadAssetsOf(g, "sonido");      // the first sounds (a device opened before the decoding began)
 
   LoadAssetsOf(g, "estrellasM");
   EstrellasM& stars = g.estrellasM;

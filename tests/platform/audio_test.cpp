@@ -3,7 +3,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "fixtures.h"
@@ -346,6 +349,47 @@ TEST_F(DeviceAudioTest, FreshChannelFreesItselfWhenDone) {
   for (int i = 0; i < 200; ++i) plays.push_back(platform::PlaySound(s));
   for (const Channel& ch : plays) EXPECT_TRUE(ch);
   EXPECT_EQ(platform::ChannelPlaying(plays.back()), 1);
+}
+
+// SDL names the device's thread "SDLAudioP<n>".
+bool MixerThreadRuns() {
+  const std::filesystem::path tasks = "/proc/self/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) return true;
+  }
+  return false;
+}
+
+// An exit() that skips Shutdown, as the X library's error handler makes when the display cannot
+// open: the mixer thread is gone before the process tears down. The check is registered before
+// the device opens, so it runs after whatever the platform registers then, and before the static
+// audio state goes.
+TEST(AudioExit, AnExitWithoutShutdownStopsTheMixerThreadFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: nothing registered before
+  EXPECT_EXIT(
+      {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        platform::testing::Config device;
+        device.audio = platform::testing::Audio::Device;
+        platform::testing::Reset(device);
+        std::atexit([] {
+          // A joined thread leaves the task list a moment after; one still mixing never does.
+          for (int i = 0; i < 200 && MixerThreadRuns(); ++i) SDL_Delay(5);
+          if (MixerThreadRuns()) {
+            std::fputs("the mixer thread still runs during exit\n", stderr);
+            std::_Exit(2);
+          }
+        });
+        platform::AllocChannel();  // opens the device
+        if (platform::AudioDriverName() != "FreeAudio") std::_Exit(3);
+        // The thread names itself once it runs.
+        for (int i = 0; i < 400 && !MixerThreadRuns(); ++i) SDL_Delay(5);
+        if (!MixerThreadRuns()) std::_Exit(4);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

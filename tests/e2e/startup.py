@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""The real quillon binary started on a machine that gives it little: in a real X window (Xvfb +
+openbox) with SDL's dummy audio driver, whose mixer runs on a thread of its own.
+
+- Short of memory: under a ladder of address-space limits (ulimit -v) each run either comes up
+  (its window appears; SIGTERM then ends it with status 0) or ends by itself with status 1 and a
+  message; none dies of a signal, none hangs.
+- No session bus (DBUS_SESSION_BUS_ADDRESS unset, so libdbus tries to launch one): the window
+  appears within a few seconds, and menu Exit ends the game with status 0, several times.
+- Standard streams closed: the running game has /dev/null on descriptors 0, 1 and 2, not the
+  files it opened first.
+
+usage: startup.py QUILLON_BINARY OUTPUT_DIR
+"""
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import Failure, Session, bright, tools_status  # noqa: E402
+
+# In MiB. Below about 90 the libraries or the first GL context do not fit; above that the X library
+# refuses the GL context (X_GLXCreateContext BadValue) and ends the process itself. In the last
+# few hundred MiB below what the game needs, Mesa's llvmpipe can crash inside glXCreateContext
+# when one of its own allocations fails (SIGSEGV in swrast_dri.so, or "LLVM ERROR: Unable to
+# allocate section memory"), and where that band lies grows with the number of llvmpipe threads,
+# one a core: with 8 it was 800 MiB to 1.2 GiB for a game needing 1.29 GiB, with 4 it was 700 to
+# 800 MiB for one needing 0.97 GiB. That band is Mesa's, so the ladder stops MESA_BAND_MIB below
+# the need measured on this machine; one rung above the need must come up.
+LIMITS_MIB = [30, 40, 50, 60, 70, 80, 90, 100, 150, 200, 300, 450, 600, 700, 850, 1024]
+MESA_BAND_MIB = 600
+ABOVE_NEED_MIB = 256
+# Runs side by side on the one screen.
+PARALLEL = 4
+
+
+def window_of(s, pid):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=s.env, timeout=5,
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return r.stdout.split()
+
+
+def wait_up(s, game, seconds):
+    """True once the game's window appears, False if it ends first; None when neither happens."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if game.poll() is not None:
+            return False
+        if window_of(s, game.pid):
+            return True
+        time.sleep(0.1)
+    return None
+
+
+def terminate(game):
+    game.send_signal(signal.SIGTERM)
+    try:
+        game.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        game.kill()
+        game.wait()
+        return None
+    return game.returncode
+
+
+def one_limit(s, binary, mib, results):
+    env = dict(s.env, SDL_AUDIODRIVER="dummy")
+    game = subprocess.Popen(["bash", "-c", f'ulimit -v {mib * 1024}; exec "$0"', binary], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # The pipes are read on threads, so that a full pipe never holds the game up.
+    out = {}
+    readers = [threading.Thread(target=lambda k=k, f=f: out.__setitem__(k, f.read()))
+               for k, f in (("out", game.stdout), ("err", game.stderr))]
+    for t in readers:
+        t.start()
+    up = wait_up(s, game, 20)
+    status = terminate(game) if up or up is None else game.wait()
+    for t in readers:
+        t.join()
+    said = (out["out"] + out["err"]).decode(errors="replace").strip()
+    results[mib] = (up, status, said)
+
+
+def address_space_needed(s, binary):
+    """The game's peak address space in MiB, once up in a window without a limit."""
+    game = subprocess.Popen([binary], env=dict(s.env, SDL_AUDIODRIVER="dummy"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    up = wait_up(s, game, 20)
+    peak = None
+    if up:
+        time.sleep(1.0)  # into the intro: every thread started
+        with open(f"/proc/{game.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmPeak:"):
+                    peak = int(line.split()[1]) // 1024
+    status = terminate(game) if up or up is None else game.wait()
+    if not up or peak is None:
+        raise Failure(f"without a limit the game did not come up (status {status})")
+    return peak
+
+
+def memory_ladder(s, binary):
+    need = address_space_needed(s, binary)
+    limits = [mib for mib in LIMITS_MIB if mib <= need - MESA_BAND_MIB] + [need + ABOVE_NEED_MIB]
+    print(f"  the game needs {need} MiB of address space; rungs {limits}", flush=True)
+    results = {}
+    for i in range(0, len(limits), PARALLEL):
+        runs = [threading.Thread(target=one_limit, args=(s, binary, mib, results))
+                for mib in limits[i:i + PARALLEL]]
+        for t in runs:
+            t.start()
+        for t in runs:
+            t.join()
+    for mib in limits:
+        up, status, said = results[mib]
+        last = said.splitlines()[-1][:120] if said else ""
+        if up is None:
+            s.check(False, f"under {mib} MiB the game comes up or ends", "a window or an end in 20 s",
+                    f"neither (SIGTERM then: {status})")
+        elif up:
+            s.check(status == 0, f"under {mib} MiB the game comes up; SIGTERM ends it", "status 0", status)
+        else:
+            s.check(status == 1 and bool(said), f"under {mib} MiB the game stops cleanly",
+                    "status 1 and a message", f"status {status}, {last!r}")
+    s.check(results[need + ABOVE_NEED_MIB][0] is True, f"under {need + ABOVE_NEED_MIB} MiB, above its need, the game comes up",
+            "a window", results[need + ABOVE_NEED_MIB][0])
+
+
+def exit_by_menu(s, game, n):
+    time.sleep(1.0)  # the intro takes keys a moment after the window shows
+    s.focus_game(game.pid)
+    time.sleep(0.3)
+    s.key("space")  # skip the intro
+    # The main menu's title shows (a slow build may still be in the intro, which ends by itself).
+    end = time.monotonic() + 30
+    while time.monotonic() < end and game.poll() is None:
+        if s.shot(f"nobus-{n}-menu").count(170, 35, 470, 135, bright) > 3000:
+            break
+        time.sleep(0.3)
+    time.sleep(0.7)  # the menu takes moves a moment after it opens
+    # Left from the first option wraps round to Exit; held for some frames, as in exits.py. On a
+    # busy machine a frame can outlast the hold, so it is held again while one player stays lit.
+    for attempt in range(4):
+        s.keydown("Left")
+        time.sleep(0.15)
+        s.keyup("Left")
+        time.sleep(0.4)
+        shot = s.shot(f"nobus-{n}-move-{attempt}")
+        if shot.count(75, 325, 225, 395, lambda r, g, b: r > 150 and g < 110 and b < 110) <= 300:
+            break
+    s.key("space")
+
+
+def no_session_bus(s, binary, runs=3, seconds=10):
+    env = {k: v for k, v in s.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+    env["SDL_AUDIODRIVER"] = "dummy"
+    for n in range(runs):
+        game = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        t0 = time.monotonic()
+        up = wait_up(s, game, seconds)
+        took = time.monotonic() - t0
+        s.check(up is True, f"without a session bus, run {n + 1}: the window appears",
+                f"within {seconds} s", f"after {took:.1f} s" if up else ("an end" if up is False else "no window"))
+        if not up:
+            if up is None:
+                terminate(game)
+            continue
+        exit_by_menu(s, game, n)
+        try:
+            game.wait(timeout=10)
+            s.check(game.returncode == 0, f"without a session bus, run {n + 1}: Exit ends it", 0,
+                    game.returncode)
+        except subprocess.TimeoutExpired:
+            s.check(False, f"without a session bus, run {n + 1}: Exit ends it", "an end in 10 s",
+                    f"still running (SIGTERM: {terminate(game)})")
+
+
+def closed_streams(s, binary):
+    env = dict(s.env, SDL_AUDIODRIVER="dummy")
+    game = subprocess.Popen(["bash", "-c", 'exec "$0" <&- >&- 2>&-', binary], env=env)
+    up = wait_up(s, game, 10)
+    if not up:
+        s.check(False, "with closed streams the game comes up", "a window in 10 s",
+                "an end" if up is False else "no window")
+        if up is None:
+            terminate(game)
+        return
+    for fd in (0, 1, 2):
+        try:
+            target = os.readlink(f"/proc/{game.pid}/fd/{fd}")
+        except OSError as e:
+            target = f"nothing ({e.strerror})"
+        s.check(target == "/dev/null", f"with closed streams descriptor {fd} is", "/dev/null", target)
+    s.check(terminate(game) == 0, "with closed streams SIGTERM ends the game", 0, game.returncode)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    binary, out = os.path.abspath(sys.argv[1]), sys.argv[2]
+    status = tools_status()
+    if status is not None:
+        return status
+    os.makedirs(out, exist_ok=True)
+    s = Session(binary, out)
+    try:
+        s.start_x()
+        for step in (memory_ladder, no_session_bus, closed_streams):
+            try:
+                step(s, binary)
+            except Failure as e:
+                print(f"FAIL {e}")
+                s.checks.append(False)
+    except Failure as e:
+        print(f"FAIL {e}")
+        s.checks.append(False)
+    finally:
+        s.close()
+    failed = s.checks.count(False)
+    print(f"startup: {len(s.checks) - failed} passed, {failed} failed")
+    return 1 if failed or not s.checks else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -149,8 +149,11 @@ void MakeOpaqueBits(TImage& image, int frame) {
   const std::size_t texels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   cell.opaque.assign((texels + 7) / 8, 0);
   const std::uint8_t* alpha = cell.rgba.data() + 3;
-  for (std::size_t i = 0; i < texels; ++i) {
-    if (alpha[i * 4] >= 128) cell.opaque[i >> 3] = static_cast<std::uint8_t>(cell.opaque[i >> 3] | 1u << (i & 7));
+  for (std::size_t byte = 0; byte < cell.opaque.size(); ++byte) {
+    const std::size_t from = byte * 8, to = std::min(from + 8, texels);
+    unsigned bits = 0;
+    for (std::size_t i = from; i < to; ++i) bits |= static_cast<unsigned>(alpha[i * 4] >= 128) << (i - from);
+    cell.opaque[byte] = static_cast<std::uint8_t>(bits);
   }
 }
 

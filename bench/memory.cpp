@@ -219,7 +219,7 @@ int MemoryChild() {
 }
 
 int MemoryBench(const Options&) {
-  constexpr double kAboveFloorMiB = 32;
+  constexpr double kAboveFloorMiB = 20;
   const std::int64_t start = WallNs();
   const ChildResult r = RunSelf({"--memory-child"});
   const double seconds = static_cast<double>(WallNs() - start) / 1e9;
@@ -239,7 +239,7 @@ int MemoryBench(const Options&) {
   const double floor = Value(f, "rss_mib");
   const double above = inMatch - floor;
   Line("resident in a match, above the SDL2 floor program", Fmt("%.1f MiB", above),
-       Fmt("%.1f MiB", inMatch) + " - " + Fmt("%.1f MiB", floor) + " (target under 32 MiB: " +
+       Fmt("%.1f MiB", inMatch) + " - " + Fmt("%.1f MiB", floor) + " (target at most 20 MiB: " +
            (above <= kAboveFloorMiB ? "met" : "MISSED") + ")");
   const double hwm = Value(r, "hwm_mib");
   const double maxrss = static_cast<double>(r.maxRssKiB) / 1024.0;

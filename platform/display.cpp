@@ -468,15 +468,16 @@ SDL_Texture* CellTexture(TImage& image, int frame, bool whole, TImage::Region& h
   }
   const TImage::Region all{0, 0, image.width, image.height};
   // A region that is the whole cell needs no texture of its own.
-  if (whole || (cell.region.w == all.w && cell.region.h == all.h)) {
-    holds = all;
-    if (!cell.whole) cell.whole = MakeTexture(d.renderer, image, cell, all);
-    return cell.whole;
+  const bool useWhole = whole || (cell.region.w == all.w && cell.region.h == all.h);
+  holds = useWhole ? all : cell.region;
+  SDL_Texture*& texture = useWhole ? cell.whole : cell.texture;
+  if (!texture && holds.w > 0) {
+    if (cell.rgba.empty() && !DecodeCellAgain(image, frame)) return nullptr;
+    texture = MakeTexture(d.renderer, image, cell, holds);
   }
-  holds = cell.region;
-  if (cell.region.w == 0) return nullptr;
-  if (!cell.texture) cell.texture = MakeTexture(d.renderer, image, cell, cell.region);
-  return cell.texture;
+  // From here the renderer holds what is drawn of the cell (an empty region draws nothing).
+  if ((texture || holds.w == 0) && !cell.rgba.empty()) LetPixelsGo(image, frame);
+  return texture;
 }
 
 void ResetDisplay() {

@@ -1,12 +1,20 @@
 // Image loading (decode, mask, cut into cells) and the pixel-exact collision test.
 #include "platform/image.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 
 namespace platform {
 namespace {
+
+std::atomic<long long>& HeldPixelBytes() {
+  static std::atomic<long long> bytes{0};
+  return bytes;
+}
 
 constexpr int kAutoImageFlags = MASKEDIMAGE | FILTEREDIMAGE;
 
@@ -42,8 +50,7 @@ void MaskCell(detail::Pixels& rgba, int w, int h) {
   }
 }
 
-bool DecodeUrl(const std::string& url, detail::Picture& picture) {
-  Stream stream;
+bool DecodeUrl(const std::string& url, Stream& stream, detail::Picture& picture) {
   if (!OpenStream(url, stream)) return false;
   return detail::DecodeStoredPicture(stream.data, stream.size, picture);
 }
@@ -62,8 +69,26 @@ TImage& Checked(const Image& image, int frame) {
 
 namespace detail {
 
-Image MakeImage(const std::string& name, Picture&& picture, int cellWidth, int cellHeight,
-                int first, int count, int flags) {
+namespace {
+
+// Copies cell k of a picture cut into cells of cellWidth x cellHeight, masked as the flags say.
+void CutCell(const Picture& picture, int cellWidth, int cellHeight, int k, int flags, Pixels& rgba) {
+  const int columns = picture.width / cellWidth;
+  const int x0 = (k % columns) * cellWidth;
+  const int y0 = (k / columns) * cellHeight;
+  const std::size_t rowBytes = static_cast<std::size_t>(cellWidth) * 4;
+  rgba.resize(rowBytes * static_cast<std::size_t>(cellHeight));
+  for (int y = 0; y < cellHeight; ++y) {
+    const std::uint8_t* from = &picture.pixels[(static_cast<std::size_t>(y0 + y) * picture.width + x0) * 4];
+    std::copy(from, from + rowBytes, rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+  }
+  if (!picture.hasAlpha && (flags & MASKEDIMAGE)) MaskCell(rgba, cellWidth, cellHeight);
+}
+
+}  // namespace
+
+Image MakeImage(const std::string& name, const Stream& file, Picture&& picture, int cellWidth,
+                int cellHeight, int first, int count, int flags) {
   if (cellWidth <= 0 || cellHeight <= 0 || first < 0 || count <= 0) return nullptr;
   const int columns = picture.width / cellWidth;
   const int rows = picture.height / cellHeight;
@@ -74,38 +99,95 @@ Image MakeImage(const std::string& name, Picture&& picture, int cellWidth, int c
   image->width = cellWidth;
   image->height = cellHeight;
   image->flags = flags;
+  image->fileData = file.data;
+  image->fileSize = file.size;
+  image->firstCell = first;
   image->cells.resize(static_cast<std::size_t>(count));
-  const std::size_t rowBytes = static_cast<std::size_t>(cellWidth) * 4;
   for (int i = 0; i < count; ++i) {
-    const int k = first + i;
-    const int x0 = (k % columns) * cellWidth;
-    const int y0 = (k / columns) * cellHeight;
-    detail::Pixels& rgba = image->cells[static_cast<std::size_t>(i)].rgba;
+    Pixels& rgba = image->cells[static_cast<std::size_t>(i)].rgba;
     if (cellWidth == picture.width && cellHeight == picture.height) {
       rgba = std::move(picture.pixels);  // the one cell is the whole picture
+      if (!picture.hasAlpha && (flags & MASKEDIMAGE)) MaskCell(rgba, cellWidth, cellHeight);
     } else {
-      rgba.resize(rowBytes * static_cast<std::size_t>(cellHeight));
-      for (int y = 0; y < cellHeight; ++y) {
-        const std::uint8_t* from =
-            &picture.pixels[(static_cast<std::size_t>(y0 + y) * picture.width + x0) * 4];
-        std::copy(from, from + rowBytes, rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
-      }
+      CutCell(picture, cellWidth, cellHeight, first + i, flags, rgba);
     }
-    if (!picture.hasAlpha && (flags & MASKEDIMAGE)) MaskCell(rgba, cellWidth, cellHeight);
   }
   return image;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnPages = false;  // on the sanitizer's heap every access is checked
+#else
+constexpr bool kOwnPages = true;
+#endif
+constexpr std::size_t kOwnPagesFrom = 16 << 10;
+
+void* AllocatePixelBytes(std::size_t bytes) {
+  void* p = nullptr;
+  if (kOwnPages && bytes >= kOwnPagesFrom) {
+    p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+  } else {
+    p = ::operator new(bytes);
+  }
+  HeldPixelBytes().fetch_add(static_cast<long long>(bytes), std::memory_order_relaxed);
+  return p;
+}
+
+void FreePixelBytes(void* p, std::size_t bytes) noexcept {
+  HeldPixelBytes().fetch_sub(static_cast<long long>(bytes), std::memory_order_relaxed);
+  if (kOwnPages && bytes >= kOwnPagesFrom) {
+    munmap(p, bytes);
+  } else {
+    ::operator delete(p);
+  }
+}
+
+void MakeOpaqueBits(TImage& image, int frame) {
+  TImage::Cell& cell = image.cells[static_cast<std::size_t>(frame)];
+  if (!cell.opaque.empty()) return;
+  const std::size_t texels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  cell.opaque.assign((texels + 7) / 8, 0);
+  const std::uint8_t* alpha = cell.rgba.data() + 3;
+  for (std::size_t byte = 0; byte < cell.opaque.size(); ++byte) {
+    const std::size_t from = byte * 8, to = std::min(from + 8, texels);
+    unsigned bits = 0;
+    for (std::size_t i = from; i < to; ++i) bits |= static_cast<unsigned>(alpha[i * 4] >= 128) << (i - from);
+    cell.opaque[byte] = static_cast<std::uint8_t>(bits);
+  }
+}
+
+void LetPixelsGo(TImage& image, int frame) {
+  MakeOpaqueBits(image, frame);
+  Pixels().swap(image.cells[static_cast<std::size_t>(frame)].rgba);
+}
+
+bool DecodeCellAgain(TImage& image, int frame) {
+  if (!image.fileData || !StoreHolds(image.name, image.fileData, image.fileSize)) return false;
+  try {
+    Picture picture;
+    if (!DecodeStoredPicture(image.fileData, image.fileSize, picture)) return false;
+    CutCell(picture, image.width, image.height, image.firstCell + frame, image.flags,
+            image.cells[static_cast<std::size_t>(frame)].rgba);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 }  // namespace detail
+
+long long testing::DecodedPixelBytes() { return HeldPixelBytes().load(std::memory_order_relaxed); }
 
 // Running out of memory while loading is a failed load: no image, as for a damaged file.
 Image LoadImage(const std::string& url, int flags) {
   const detail::ProbeScope probe(testing::Operation::LoadImage);
   try {
+    Stream file;
     detail::Picture picture;
-    if (!DecodeUrl(url, picture)) return nullptr;
+    if (!DecodeUrl(url, file, picture)) return nullptr;
     const int w = picture.width, h = picture.height;
-    return detail::MakeImage(url, std::move(picture), w, h, 0, 1, EffectiveFlags(flags));
+    return detail::MakeImage(url, file, std::move(picture), w, h, 0, 1, EffectiveFlags(flags));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -115,10 +197,11 @@ Image LoadAnimImage(const std::string& url, int cellWidth, int cellHeight, int f
                     int cellCount, int flags) {
   const detail::ProbeScope probe(testing::Operation::LoadImage);
   try {
+    Stream file;
     detail::Picture picture;
-    if (!DecodeUrl(url, picture)) return nullptr;
-    return detail::MakeImage(url, std::move(picture), cellWidth, cellHeight, firstCell, cellCount,
-                             EffectiveFlags(flags));
+    if (!DecodeUrl(url, file, picture)) return nullptr;
+    return detail::MakeImage(url, file, std::move(picture), cellWidth, cellHeight, firstCell,
+                             cellCount, EffectiveFlags(flags));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -170,15 +253,17 @@ bool OpaqueAt(const TImage& img, int frame, const Placement& p, int px, int py) 
   const int tx = static_cast<int>(std::floor(u));
   const int ty = static_cast<int>(std::floor(v));
   if (tx < 0 || ty < 0 || tx >= img.width || ty >= img.height) return false;
-  return img.Alpha(frame, tx, ty) >= 128;
+  return img.Opaque(frame, tx, ty);
 }
 
 }  // namespace
 
 int ImagesCollide(const Image& image1, int x1, int y1, int frame1, const Image& image2, int x2,
                   int y2, int frame2) {
-  const TImage& a = Checked(image1, frame1);
-  const TImage& b = Checked(image2, frame2);
+  TImage& a = Checked(image1, frame1);
+  TImage& b = Checked(image2, frame2);
+  detail::MakeOpaqueBits(a, frame1);
+  detail::MakeOpaqueBits(b, frame2);
   const Placement pa = Place(a, x1, y1);
   const Placement pb = Place(b, x2, y2);
   if (pa.scaleX == 0 || pa.scaleY == 0 || pb.scaleX == 0 || pb.scaleY == 0) return 0;

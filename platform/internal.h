@@ -2,6 +2,7 @@
 // State shared by the platform's own source files. Nothing outside platform/ includes this.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,8 @@ void ResetClock();
 
 // --- store
 void ResetStore();
+// The store still holds these bytes under the url's name (without counting as an open).
+bool StoreHolds(const std::string& url, const unsigned char* data, int size);
 
 // --- random
 void ResetRandom();
@@ -103,6 +106,12 @@ void MixForTest(float* out, int frames);
 
 // --- decoders (pure functions, no SDL)
 
+// Memory for decoded pixels, counted (testing::DecodedPixelBytes). A buffer of some pages gets
+// pages of its own, so that letting it go hands them back to the system at once: freed on the
+// heap, it would stay resident wherever the heap cannot shrink. Throws std::bad_alloc.
+void* AllocatePixelBytes(std::size_t bytes);
+void FreePixelBytes(void* p, std::size_t bytes) noexcept;
+
 // Growing a vector with this allocator leaves the new elements unwritten: pixel buffers are filled
 // by the decoder or by a copy straight after, so zeroing them first would be wasted work.
 template <class T>
@@ -110,6 +119,8 @@ struct UninitializedAllocator : std::allocator<T> {
   UninitializedAllocator() noexcept = default;
   template <class U>
   UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelBytes(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreePixelBytes(p, n * sizeof(T)); }
   template <class U>
   void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
     ::new (static_cast<void*>(p)) U;

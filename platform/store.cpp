@@ -34,28 +34,41 @@ int IncbinRegister(const std::string& name, const unsigned char* data, int size)
   return 1;
 }
 
-bool OpenStream(const std::string& url, Stream& out, bool write) {
-  out = Stream{};
+namespace {
+
+// The registered file a url names, or null.
+const StoredFile* Find(const std::string& url) {
   const std::size_t sep = url.find("::");
-  if (sep == std::string::npos) return false;
+  if (sep == std::string::npos) return nullptr;
   std::string protocol = url.substr(0, sep);
   std::transform(protocol.begin(), protocol.end(), protocol.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (protocol != "incbin" || write) return false;
+  if (protocol != "incbin") return nullptr;
   const std::string name = url.substr(sep + 2);
-  Store& s = TheStore();
-  for (const StoredFile& f : s.files) {
-    if (f.name == name) {
-      s.openLog.push_back(name);
-      out.data = f.data;
-      out.size = f.size;
-      return true;
-    }
+  for (const StoredFile& f : TheStore().files) {
+    if (f.name == name) return &f;
   }
-  return false;
+  return nullptr;
+}
+
+}  // namespace
+
+bool OpenStream(const std::string& url, Stream& out, bool write) {
+  out = Stream{};
+  const StoredFile* f = write ? nullptr : Find(url);
+  if (!f) return false;
+  TheStore().openLog.push_back(f->name);
+  out.data = f->data;
+  out.size = f->size;
+  return true;
 }
 
 namespace detail {
+bool StoreHolds(const std::string& url, const unsigned char* data, int size) {
+  const StoredFile* f = Find(url);
+  return f && f->data == data && f->size == size;
+}
+
 void ResetStore() {
   ResetDecodeAhead();
   TheStore().files.clear();

@@ -122,6 +122,11 @@ long long RandomSteps();
 // The generator's state.
 int RandomState();
 
+// Bytes of decoded pixels the platform holds: pictures decoded ahead and not yet loaded, and the
+// cells of images that have not had their first texture (a cell lets its pixels go once the
+// renderer holds them, keeping one bit a texel for collisions).
+long long DecodedPixelBytes();
+
 // True while a display is open.
 bool DisplayOpen();
 

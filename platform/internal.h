@@ -25,6 +25,9 @@ const testing::Config& CurrentConfig();
 bool InitSubsystem(Uint32 flags);
 // Notes that a subsystem was shut down by its owner.
 void ForgetSubsystem(Uint32 flags);
+// In the AddressSanitizer build, keeps the GL driver that Mesa has loaded mapped until the
+// process ends, so that the leak check at the end can name it (a no-op in other builds).
+void KeepGlDriverMapped();
 
 // --- the benchmarks' probe: reports the operation's begin and end around its scope.
 class ProbeScope {

@@ -297,9 +297,12 @@ void StartAudioDriver() { TheDriver(); }
 
 int DeviceRate() { return A().device ? A().deviceRate : 0; }
 
+void TakeOverMixerForTest() {
+  // SDL pauses under the device lock, so no call of the mixer is under way once this returns.
+  if (TheDriver() == Driver::Mixer) SDL_PauseAudioDevice(A().device, 1);
+}
+
 void MixForTest(float* out, int frames) {
-  AudioState& a = A();
-  if (a.device) SDL_PauseAudioDevice(a.device, 1);
   DeviceLock lock;
   Mix(nullptr, reinterpret_cast<Uint8*>(out), frames * 2 * static_cast<int>(sizeof(float)));
 }

@@ -1,10 +1,13 @@
 // What the platform runs with (a player's machine, or a test's injections), SDL start-up, reset
 // and the clean end of the program.
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/internal.h"
 
@@ -58,6 +61,27 @@ void StartSubsystems() {
   InitSubsystem(SDL_INIT_EVENTS);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+void KeepGlDriverMapped() {
+  // Mesa unloads its driver when the last context goes; the leak check then sees the blocks the
+  // driver kept as "<unknown module>", which no suppression can name. A second reference that
+  // is never dropped (RTLD_NODELETE) keeps it mapped.
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* found) {
+        const std::string_view name = info->dlpi_name;
+        if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& name : drivers) {
+    if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+  }
+}
+#else
+void KeepGlDriverMapped() {}
+#endif
+
 void QuitProgram() {
   Shutdown();
   std::exit(0);
@@ -105,9 +129,13 @@ void Reset(const Config& config) {
 }  // namespace platform
 
 #if defined(__SANITIZE_ADDRESS__)
-// SDL 2.26 and Mesa keep a few blocks past SDL_Quit (and Mesa's GL driver loses its own on
-// unload); they are not ours to free. Valgrind finds none of them lost in a plain build.
+// Blocks that libraries keep for the life of the process, not ours to free: SDL 2.26's past
+// SDL_Quit; libpulse's, once SDL has talked to a sound server; libdbus's, once SDL has looked for
+// the desktop's session bus (found or not). Mesa's GL driver stays mapped for the check (see
+// KeepGlDriverMapped), so what it keeps is still reachable and needs no entry.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libSDL2-2.0.so\n";
+  return "leak:libSDL2-2.0.so\n"
+         "leak:libpulse.so\n"
+         "leak:libdbus-1.so\n";
 }
 #endif

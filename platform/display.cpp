@@ -249,6 +249,7 @@ void Graphics(int width, int height, int depth, int hertz, int flags) {
     DestroyDisplay();
     DisplayFailure(width, height, "renderer");
   }
+  detail::KeepGlDriverMapped();
   d.frame = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width,
                               height);
   if (d.frame && Recording()) {

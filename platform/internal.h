@@ -26,6 +26,9 @@ const testing::Config& CurrentConfig();
 bool InitSubsystem(Uint32 flags);
 // Notes that a subsystem was shut down by its owner.
 void ForgetSubsystem(Uint32 flags);
+// In the AddressSanitizer build, keeps the GL driver that Mesa has loaded mapped until the
+// process ends, so that the leak check at the end can name it (a no-op in other builds).
+void KeepGlDriverMapped();
 
 // Brings up every SDL subsystem the configuration will use: the video driver (when it renders),
 // the audio device (when it asks for one), the joysticks and the events. Their start is where
@@ -97,8 +100,11 @@ void AudioHousekeeping();
 // it, in device frames (-1 when it was not loaded for the mixer).
 int DeviceRate();
 int DeviceFrames(const Sound& sound);
-// For tests: stops the device's own calls of the mixer, then mixes `frames` stereo frames into
-// `out` as the device would have.
+// For tests: opens the driver and stops the device's own calls of the mixer for good, so that
+// from then on only MixForTest moves the channels. Call it before the first PlaySound whose
+// output a test reads: the device thread would otherwise mix some of it first.
+void TakeOverMixerForTest();
+// For tests: mixes `frames` stereo frames into `out` as the device would have.
 void MixForTest(float* out, int frames);
 
 // Ends the program cleanly with status 0, as after a quit request.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,12 +84,13 @@ Wav Read(const std::string& name) {
   return w;
 }
 
+// Each recording read once. A map, so that a reference handed out stays valid while later loads
+// add to the cache.
 const Wav& Load(const std::string& name) {
-  static std::vector<std::pair<std::string, Wav>> cache;
-  for (const auto& [n, w] : cache)
-    if (n == name) return w;
-  cache.emplace_back(name, Read(name));
-  return cache.back().second;
+  static std::map<std::string, Wav> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) it = cache.emplace(name, Read(name)).first;
+  return it->second;
 }
 
 double Db(double v) { return 20.0 * std::log10(std::max(v, 1e-9)); }

@@ -413,6 +413,12 @@ class MixerOutputTest : public fixtures::PlatformTest {
     c.audio = platform::testing::Audio::Device;
     return c;
   }
+  // The test pulls every sample itself: a device thread that mixed some of a sound first would
+  // shift what the pull reads, as often as the scheduler lets it.
+  void SetUp() override {
+    PlatformTest::SetUp();
+    platform::detail::TakeOverMixerForTest();
+  }
 
  protected:
   Sound LoadBuiltIn(const std::string& name) {
@@ -435,7 +441,6 @@ class MixerOutputTest : public fixtures::PlatformTest {
 // and for all of them at once (summed and clipped), on a 48 kHz device. The sounds come at 44.1
 // and 48 kHz, mono and stereo; a change in how a sound is read or mixed shows here.
 TEST_F(MixerOutputTest, EveryGameSoundMixesToTheSameSamples) {
-  platform::AllocChannel();
   ASSERT_EQ(platform::detail::DeviceRate(), 48000) << "SDL_AUDIODRIVER=dummy opens at 48 kHz";
   const struct {
     const char* file;

@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""The sanitizer build of quillon in a real window, ended as a player ends it.
+
+Meant for the AddressSanitizer + UndefinedBehaviorSanitizer build: on a real X screen (Xvfb +
+openbox) the game starts with the sound it finds (no driver forced, so SDL loads its sound and
+desktop libraries as on a player's machine), a one-player match is played a little, and the game
+is ended, once by the pause menu and the main menu's Exit, once by SIGTERM. Both ways run twice:
+with the machine as it is (on CI no sound server and no session bus), then with a PulseAudio
+server of the test's own on a null sink, whose stream the game must have open in play. Each run
+must end by itself with status 0 and no sanitizer report: a leak the sanitizer finds at the end
+turns the status into 1 and writes its report to standard error.
+
+usage: sanitized_exits.py QUILLON_BINARY OUTPUT_DIR
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import W, H, Failure, Session, bright, tools_status  # noqa: E402
+
+REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error")
+# The instrumented game is slow to start and its frames come late on a busy machine, so every key
+# waits for the screen it is meant for, and a menu move is repeated until the option is lit.
+WAIT = 20.0
+
+
+def red(r, g, b):
+    return r > 150 and g < 110 and b < 110
+
+
+def intro(shot):
+    return shot.count(0, 0, W, H, bright) > 2000
+
+
+def main_menu(shot):
+    return shot.count(170, 35, 470, 135, bright) > 3000
+
+
+def lit_option(shot):
+    """The main menu's lit option (0 one player, 1 two players, 2 Exit), or None."""
+    counts = [shot.count(x0, 325, x0 + 150, 395, red) for x0 in (75, 235, 400)]
+    best = max(range(3), key=lambda i: counts[i])
+    return best if counts[best] > 300 else None
+
+
+def length_menu(shot):
+    return shot.count(150, 195, 220, 265, lambda r, g, b: g > 150 and r < 120 and b < 120) > 200
+
+
+def pause_menu(shot):
+    return shot.count(64, 240, 224, 264, bright) > 150 and shot.count(384, 240, 544, 264, bright) > 150
+
+
+def wait_for(s, game, what, test):
+    deadline = time.monotonic() + WAIT
+    while time.monotonic() < deadline:
+        if game.poll() is not None:
+            raise Failure(f"the game ended waiting for {what}, status {game.returncode}")
+        shot = s.shot("now")
+        if test(shot):
+            return shot
+        time.sleep(0.3)
+    shot = s.shot(f"no-{what.replace(' ', '-')}")
+    raise Failure(f"no {what} within {WAIT:.0f} s [{shot.path}]")
+
+
+def play_a_little(s, game):
+    """Skips the intro, starts a one-player match of 7 points and moves the paddle in play."""
+    wait_for(s, game, "intro", intro)
+    s.focus_game(game.pid)  # the window may have come after start_game looked for it
+    s.key("space")  # skip the intro
+    wait_for(s, game, "main menu", lambda shot: main_menu(shot) and lit_option(shot) == 0)
+    s.key("space")  # one player
+    wait_for(s, game, "match length menu", length_menu)
+    s.key("space")  # 7 points
+    time.sleep(5.0)  # READY / START, then play is released
+    s.keydown("Up")
+    time.sleep(0.5)
+    s.keyup("Up")
+    s.keydown("Down")
+    time.sleep(0.5)
+    s.keyup("Down")
+    if game.poll() is not None:
+        raise Failure(f"the game ended during the match, status {game.returncode}")
+
+
+def by_menu(s, game):
+    s.key("Escape")
+    wait_for(s, game, "pause menu", pause_menu)
+    s.key("space")  # the pause menu's first option: back to the main menu
+    wait_for(s, game, "main menu", main_menu)
+    # The cursor follows a held key: each move is held for a few frames, then looked at.
+    for _ in range(8):
+        if lit_option(s.shot("now")) == 2:
+            break
+        s.keydown("Right")
+        time.sleep(0.12)
+        s.keyup("Right")
+        time.sleep(0.5)
+    else:
+        raise Failure("Exit was never lit")
+    s.key("space")
+
+
+def by_sigterm(s, game):
+    game.send_signal(signal.SIGTERM)
+
+
+class SoundServer:
+    """A PulseAudio server on a null sink, private to this test (its own runtime and home folders)."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="quillon-pulse-")
+        self.env = {"XDG_RUNTIME_DIR": os.path.join(self.dir, "run"),
+                    "HOME": os.path.join(self.dir, "home")}
+        for d in self.env.values():
+            os.makedirs(d, mode=0o700)
+        env = dict(os.environ, **self.env)
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--load=module-native-protocol-unix", "--load=module-null-sink sink_name=quiet"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if subprocess.run(["pactl", "info"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return
+            time.sleep(0.1)
+        self.close()
+        raise Failure("the PulseAudio server did not start")
+
+    def streams(self):
+        r = subprocess.run(["pactl", "list", "short", "sink-inputs"], env=dict(os.environ, **self.env),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=10)
+        return len(r.stdout.splitlines())
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def one_run(s, way, end, log, server=None):
+    env = dict(s.env)
+    if server:
+        env.update(server.env)
+    game = s.start_game(env, wait=1.0)
+    play_a_little(s, game)
+    if server:
+        n = server.streams()
+        s.check(n > 0, f"{way}: the game plays through the sound server", "an open stream",
+                f"{n} streams")
+    end(s, game)
+    try:
+        out, err = game.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        shot = s.shot(f"{os.path.splitext(os.path.basename(log))[0]}-still-running")
+        s.check(False, f"{way}: the game ends", "an end within 30 s", "still running", shot)
+        return
+    text = out.decode(errors="replace") + err.decode(errors="replace")
+    with open(log, "w") as f:
+        f.write(text)
+    found = [line for line in text.splitlines() if any(r in line for r in REPORTS)]
+    s.check(game.returncode == 0, f"{way}: the game ends with status 0", 0, game.returncode)
+    s.check(not found, f"{way}: no sanitizer report", "none",
+            f"{len(found)} in {log}; " + "; ".join(found[:3]) if found else "none")
+    if found:
+        print(text[:12000], flush=True)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    binary, out = sys.argv[1], sys.argv[2]
+    status = tools_status("pulseaudio", "pactl")
+    if status is not None:
+        return status
+    os.makedirs(out, exist_ok=True)
+    s = Session(binary, out)
+    server = None
+    try:
+        s.start_x()
+        for sound in ("as found", "PulseAudio"):
+            if sound == "PulseAudio":
+                server = SoundServer()
+            for way, end, name in (("menu Exit", by_menu, "exit"), ("SIGTERM", by_sigterm, "sigterm")):
+                label = f"{way}, sound {sound}"
+                log = os.path.join(out, f"{name}-{'pulse' if server else 'found'}.log")
+                try:
+                    one_run(s, label, end, log, server)
+                except (Failure, subprocess.SubprocessError) as e:
+                    s.check(False, f"{label}: the run", "no failure", e)
+                finally:
+                    s.end_games()
+    except Failure as e:
+        s.check(False, "the X screen and the sound server start", "Xvfb, openbox, PulseAudio", e)
+    finally:
+        if server:
+            server.close()
+        s.close()
+    failed = s.checks.count(False)
+    print(f"sanitized exits: {len(s.checks) - failed} passed, {failed} failed")
+    return 1 if failed or not s.checks else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

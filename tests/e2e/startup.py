@@ -26,12 +26,14 @@ from xsession import Failure, Session, bright, tools_status  # noqa: E402
 # refuses the GL context (X_GLXCreateContext BadValue) and ends the process itself. In the last
 # few hundred MiB below what the game needs, Mesa's llvmpipe can crash inside glXCreateContext
 # when one of its own allocations fails (SIGSEGV in swrast_dri.so, or "LLVM ERROR: Unable to
-# allocate section memory"), and where that band lies grows with the number of llvmpipe threads,
-# one a core: with 8 it was 800 MiB to 1.2 GiB for a game needing 1.29 GiB, with 4 it was 700 to
-# 800 MiB for one needing 0.97 GiB. That band is Mesa's, so the ladder stops MESA_BAND_MIB below
-# the need measured on this machine; one rung above the need must come up.
+# allocate section memory"), and both the need and that band grow with llvmpipe's threads, one a
+# core by default: with 8 the band was 800 MiB to 1.3 GiB for a game needing 1.5 GiB. That band is
+# Mesa's, not ours, so the ladder runs llvmpipe on two threads (a need of about 0.8 GiB and no
+# crash band seen) on every machine, stops MESA_BAND_MIB below the need measured here, and one rung
+# above the need must come up.
 LIMITS_MIB = [30, 40, 50, 60, 70, 80, 90, 100, 150, 200, 300, 450, 600, 700, 850, 1024]
-MESA_BAND_MIB = 600
+LLVMPIPE_THREADS = "2"
+MESA_BAND_MIB = 100
 ABOVE_NEED_MIB = 256
 # Runs side by side on the one screen.
 PARALLEL = 4
@@ -67,7 +69,7 @@ def terminate(game):
 
 
 def one_limit(s, binary, mib, results):
-    env = dict(s.env, SDL_AUDIODRIVER="dummy")
+    env = dict(s.env, SDL_AUDIODRIVER="dummy", LP_NUM_THREADS=LLVMPIPE_THREADS)
     game = subprocess.Popen(["bash", "-c", f'ulimit -v {mib * 1024}; exec "$0"', binary], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     # The pipes are read on threads, so that a full pipe never holds the game up.
@@ -86,7 +88,7 @@ def one_limit(s, binary, mib, results):
 
 def address_space_needed(s, binary):
     """The game's peak address space in MiB, once up in a window without a limit."""
-    game = subprocess.Popen([binary], env=dict(s.env, SDL_AUDIODRIVER="dummy"),
+    game = subprocess.Popen([binary], env=dict(s.env, SDL_AUDIODRIVER="dummy", LP_NUM_THREADS=LLVMPIPE_THREADS),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     up = wait_up(s, game, 20)
     peak = None
@@ -180,7 +182,7 @@ def no_session_bus(s, binary, runs=3, seconds=10):
 
 
 def closed_streams(s, binary):
-    env = dict(s.env, SDL_AUDIODRIVER="dummy")
+    env = dict(s.env, SDL_AUDIODRIVER="dummy", LP_NUM_THREADS=LLVMPIPE_THREADS)
     game = subprocess.Popen(["bash", "-c", 'exec "$0" <&- >&- 2>&-', binary], env=env)
     up = wait_up(s, game, 10)
     if not up:

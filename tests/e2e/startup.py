@@ -20,7 +20,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Session, bright, tools_status  # noqa: E402
+from xsession import Failure, bright, run_script  # noqa: E402
 
 # In MiB. Below about 90 the libraries or the first GL context do not fit; above that the X library
 # refuses the GL context (X_GLXCreateContext BadValue) and ends the process itself. In the last
@@ -201,31 +201,11 @@ def closed_streams(s, binary):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    binary, out = os.path.abspath(sys.argv[1]), sys.argv[2]
-    status = tools_status()
-    if status is not None:
-        return status
-    os.makedirs(out, exist_ok=True)
-    s = Session(binary, out)
-    try:
-        s.start_x()
-        for step in (memory_ladder, no_session_bus, closed_streams):
-            try:
-                step(s, binary)
-            except Failure as e:
-                print(f"FAIL {e}")
-                s.checks.append(False)
-    except Failure as e:
-        print(f"FAIL {e}")
-        s.checks.append(False)
-    finally:
-        s.close()
-    failed = s.checks.count(False)
-    print(f"startup: {len(s.checks) - failed} passed, {failed} failed")
-    return 1 if failed or not s.checks else 0
+    # The binary runs through bash under a limit and from /proc checks: an absolute path.
+    sys.argv[1:2] = [os.path.abspath(sys.argv[1])] if len(sys.argv) > 1 else []
+    steps = [lambda s, step=step: step(s, s.binary)
+             for step in (memory_ladder, no_session_bus, closed_streams)]
+    return run_script(__doc__, "startup", steps)
 
 
 if __name__ == "__main__":

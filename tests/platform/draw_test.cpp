@@ -349,6 +349,9 @@ TEST_F(DrawTest, FlipPacesARealClockToSixtyFramesPerSecond) {
 // frame is rendered. Were that memory handed back to the system, every frame would fault it in
 // again and lose milliseconds to it; a steady frame faults in next to nothing.
 TEST_F(DrawTest, SteadyFramesOfManyTexturesFaultInNoFreshMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' allocators keep or return memory by rules of their own";
+#endif
   std::vector<Image> images;
   for (int i = 0; i < 300; ++i) images.push_back(Solid(8, 8, {255, 255, 255, 255}));
   auto frame = [&] {

@@ -40,14 +40,7 @@ def one_run(s, way, n, out):
     s.key("space")  # skip the intro
     time.sleep(1.3)
     if way == "exit":
-        # Left from the first option wraps round to Exit. The cursor follows a held key, so the
-        # move is held for some frames (a tap can come and go between two), once the menu takes
-        # moves.
-        time.sleep(0.7)
-        s.keydown("Left")
-        time.sleep(0.15)
-        s.keyup("Left")
-        time.sleep(0.4)
+        s.move_to_exit(game)
         s.key("space")
     else:
         s.key("space")  # one player

@@ -21,16 +21,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import W, H, Failure, Session, bright, tools_status  # noqa: E402
+from xsession import W, H, Failure, Session, bright, lit_main_option, tools_status  # noqa: E402
 
 REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error")
 # The instrumented game is slow to start and its frames come late on a busy machine, so every key
 # waits for the screen it is meant for, and a menu move is repeated until the option is lit.
 WAIT = 20.0
-
-
-def red(r, g, b):
-    return r > 150 and g < 110 and b < 110
 
 
 def intro(shot):
@@ -39,13 +35,6 @@ def intro(shot):
 
 def main_menu(shot):
     return shot.count(170, 35, 470, 135, bright) > 3000
-
-
-def lit_option(shot):
-    """The main menu's lit option (0 one player, 1 two players, 2 Exit), or None."""
-    counts = [shot.count(x0, 325, x0 + 150, 395, red) for x0 in (75, 235, 400)]
-    best = max(range(3), key=lambda i: counts[i])
-    return best if counts[best] > 300 else None
 
 
 def length_menu(shot):
@@ -74,7 +63,7 @@ def play_a_little(s, game):
     wait_for(s, game, "intro", intro)
     s.focus_game(game.pid)  # the window may have come after start_game looked for it
     s.key("space")  # skip the intro
-    wait_for(s, game, "main menu", lambda shot: main_menu(shot) and lit_option(shot) == 0)
+    wait_for(s, game, "main menu", lambda shot: main_menu(shot) and lit_main_option(shot) == 0)
     s.key("space")  # one player
     wait_for(s, game, "match length menu", length_menu)
     s.key("space")  # 7 points
@@ -94,16 +83,7 @@ def by_menu(s, game):
     wait_for(s, game, "pause menu", pause_menu)
     s.key("space")  # the pause menu's first option: back to the main menu
     wait_for(s, game, "main menu", main_menu)
-    # The cursor follows a held key: each move is held for a few frames, then looked at.
-    for _ in range(8):
-        if lit_option(s.shot("now")) == 2:
-            break
-        s.keydown("Right")
-        time.sleep(0.12)
-        s.keyup("Right")
-        time.sleep(0.5)
-    else:
-        raise Failure("Exit was never lit")
+    s.move_to_exit(game)
     s.key("space")
 
 

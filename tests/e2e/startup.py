@@ -142,17 +142,7 @@ def exit_by_menu(s, game, n):
         if s.shot(f"nobus-{n}-menu").count(170, 35, 470, 135, bright) > 3000:
             break
         time.sleep(0.3)
-    time.sleep(0.7)  # the menu takes moves a moment after it opens
-    # Left from the first option wraps round to Exit; held for some frames, as in exits.py. On a
-    # busy machine a frame can outlast the hold, so it is held again while one player stays lit.
-    for attempt in range(4):
-        s.keydown("Left")
-        time.sleep(0.15)
-        s.keyup("Left")
-        time.sleep(0.4)
-        shot = s.shot(f"nobus-{n}-move-{attempt}")
-        if shot.count(75, 325, 225, 395, lambda r, g, b: r > 150 and g < 110 and b < 110) <= 300:
-            break
+    s.move_to_exit(game)
     s.key("space")
 
 

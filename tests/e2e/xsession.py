@@ -82,6 +82,17 @@ def bright(r, g, b):
     return max(r, g, b) >= 150
 
 
+def red(r, g, b):
+    return r > 150 and g < 110 and b < 110
+
+
+def lit_main_option(shot):
+    """The main menu's lit option (0 one player, 1 two players, 2 Exit), or None."""
+    counts = [shot.count(x0, 325, x0 + 150, 395, red) for x0 in (75, 235, 400)]
+    best = max(range(3), key=lambda i: counts[i])
+    return best if counts[best] > 300 else None
+
+
 def run_script(doc, name, steps, *extra_tools, session=None):
     """The main of an end-to-end script, called with QUILLON_BINARY OUTPUT_DIR: one X screen, each
     step(run) in turn (a Failure fails that step and the next one still runs, on the same screen
@@ -181,6 +192,27 @@ class Session:
         t = time.monotonic()
         self.key("space")
         return t
+
+    def move_to_exit(self, game, seconds=20):
+        """Moves the main menu's highlight to Exit, looking at the screen before each move: the
+        cursor follows a held key, so each move is held for a few frames, and on a slow machine a
+        frame can outlast the hold (no move) or the menu may not be up yet."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if game.poll() is not None:
+                raise Failure(f"the game ended before Exit was lit, status {game.returncode}")
+            # Named by screen: sessions side by side may share one folder.
+            lit = lit_main_option(self.shot("exit-move" + self.env["DISPLAY"].replace(":", "-")))
+            if lit == 2:
+                return
+            if lit is None:  # still the intro, or the menu not drawn yet
+                time.sleep(0.3)
+                continue
+            self.keydown("Right")
+            time.sleep(0.12)
+            self.keyup("Right")
+            time.sleep(0.5)
+        raise Failure(f"Exit was not lit within {seconds} s")
 
     def expect_end(self, game, what, within):
         """Checks that the game ends by itself within `within` seconds with status 0. Answers

@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import W, H, Failure, Session, bright, lit_main_option, tools_status  # noqa: E402
+from xsession import W, H, Failure, bright, lit_main_option, run_script  # noqa: E402
 
 REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error")
 # The instrumented game is slow to start and its frames come late on a busy machine, so every key
@@ -157,39 +157,28 @@ def one_run(s, way, end, log, server=None):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    binary, out = sys.argv[1], sys.argv[2]
-    status = tools_status("pulseaudio", "pactl")
-    if status is not None:
-        return status
-    os.makedirs(out, exist_ok=True)
-    s = Session(binary, out)
-    server = None
+    servers = []  # the sound server, started for the runs that play through one
+
+    def run(way, end, name, pulse):
+        def step(s):
+            if pulse and not servers:
+                servers.append(SoundServer())
+            server = servers[0] if pulse else None
+            label = f"{way}, sound {'PulseAudio' if pulse else 'as found'}"
+            log = os.path.join(s.out, f"{name}-{'pulse' if pulse else 'found'}.log")
+            try:
+                one_run(s, label, end, log, server)
+            except subprocess.SubprocessError as e:
+                raise Failure(f"{label}: {e}")
+        return step
+
+    steps = [run(way, end, name, pulse) for pulse in (False, True)
+             for way, end, name in (("menu Exit", by_menu, "exit"), ("SIGTERM", by_sigterm, "sigterm"))]
     try:
-        s.start_x()
-        for sound in ("as found", "PulseAudio"):
-            if sound == "PulseAudio":
-                server = SoundServer()
-            for way, end, name in (("menu Exit", by_menu, "exit"), ("SIGTERM", by_sigterm, "sigterm")):
-                label = f"{way}, sound {sound}"
-                log = os.path.join(out, f"{name}-{'pulse' if server else 'found'}.log")
-                try:
-                    one_run(s, label, end, log, server)
-                except (Failure, subprocess.SubprocessError) as e:
-                    s.check(False, f"{label}: the run", "no failure", e)
-                finally:
-                    s.end_games()
-    except Failure as e:
-        s.check(False, "the X screen and the sound server start", "Xvfb, openbox, PulseAudio", e)
+        return run_script(__doc__, "sanitized exits", steps, "pulseaudio", "pactl")
     finally:
-        if server:
+        for server in servers:
             server.close()
-        s.close()
-    failed = s.checks.count(False)
-    print(f"sanitized exits: {len(s.checks) - failed} passed, {failed} failed")
-    return 1 if failed or not s.checks else 0
 
 
 if __name__ == "__main__":

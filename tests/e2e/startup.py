@@ -20,7 +20,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, bright, run_script  # noqa: E402
+from xsession import Failure, run_script  # noqa: E402
 
 # In MiB. Below about 90 the libraries or the first GL context do not fit; above that the X library
 # refuses the GL context (X_GLXCreateContext BadValue) and ends the process itself. In the last
@@ -131,18 +131,13 @@ def memory_ladder(s, binary):
             "a window", results[need + ABOVE_NEED_MIB][0])
 
 
-def exit_by_menu(s, game, n):
+def exit_by_menu(s, game):
     time.sleep(1.0)  # the intro takes keys a moment after the window shows
     s.focus_game(game.pid)
     time.sleep(0.3)
     s.key("space")  # skip the intro
-    # The main menu's title shows (a slow build may still be in the intro, which ends by itself).
-    end = time.monotonic() + 30
-    while time.monotonic() < end and game.poll() is None:
-        if s.shot(f"nobus-{n}-menu").count(170, 35, 470, 135, bright) > 3000:
-            break
-        time.sleep(0.3)
-    s.move_to_exit(game)
+    # A slow build may still be in the intro, which ends by itself: the menu is waited for.
+    s.move_to_exit(game, seconds=30)
     s.key("space")
 
 
@@ -161,7 +156,7 @@ def no_session_bus(s, binary, runs=3, seconds=10):
             if up is None:
                 terminate(game)
             continue
-        exit_by_menu(s, game, n)
+        exit_by_menu(s, game)
         try:
             game.wait(timeout=10)
             s.check(game.returncode == 0, f"without a session bus, run {n + 1}: Exit ends it", 0,

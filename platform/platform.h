@@ -3,9 +3,10 @@
 // random numbers, object lists and the embedded file store. Operations keep the names the game
 // calls them by. This is the only layer that touches SDL2, libpng or the operating system.
 //
-// Handles (Image, Sound, Channel, List) may be empty. Using an empty one in any operation stops the
-// program with "Attempt to access field or method of Null object" on standard output and a
-// non-zero exit status.
+// Handles (Image, Sound, Channel, List) may be empty. An operation that needs the object behind a
+// handle stops the program when it is empty, with "Attempt to access field or method of Null
+// object" on standard output and a non-zero exit status. An empty channel given to PlaySound is
+// no error: it asks for a fresh channel.
 #include <cstdint>
 #include <iterator>
 #include <list>
@@ -30,9 +31,11 @@ void OpenMissingStandardStreams();
 
 // Ends everything the platform opened, in this order: the audio device (its mixer thread has
 // ended when this returns), joysticks and game controllers, the renderer and window, SDL. Every
-// way out of the program passes here before any game or platform state is destroyed: the end of
-// the main program, a quit request (window close, SIGINT, SIGTERM), a run-time error, a display
-// that cannot open. Calling it again does nothing more.
+// way out that the program takes itself passes here before any game or platform state is
+// destroyed: the end of the main program, a quit request (window close, SIGINT, SIGTERM), a
+// run-time error, a display that cannot open. An exit() from a library (Xlib's error handlers)
+// does not; the audio device's exit hook closes the device then. Calling it again does nothing
+// more.
 void Shutdown();
 
 // Dereferences a game object handle, stopping the program when it holds no object.

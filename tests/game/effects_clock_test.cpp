@@ -2,18 +2,18 @@
 #include <string>
 #include <vector>
 
-#include "effects_fixture.h"
+#include "module_fixture.h"
 #include "game/effects/Treloj.h"
 
-namespace effects_test {
+namespace module_test {
 namespace {
 
 using namespace platform;
 
-class EffectsClock : public EffectsTest {
+class EffectsClock : public ModuleFixture {
  protected:
   void SetUp() override {
-    EffectsTest::SetUp();
+    ModuleFixture::SetUp();
     LoadDigits();
   }
   void Set(int h, int m, int s) {
@@ -127,4 +127,4 @@ TEST_F(EffectsClock, LayoutAtTheGamesPosition) {
 }
 
 }  // namespace
-}  // namespace effects_test
+}  // namespace module_test

@@ -4,11 +4,11 @@
 #include <functional>
 #include <vector>
 
-#include "effects_fixture.h"
+#include "module_fixture.h"
 #include "game/effects/estrellasM.h"
 #include "game/effects/introgame.h"
 
-namespace effects_test {
+namespace module_test {
 namespace {
 
 using namespace platform;
@@ -18,10 +18,10 @@ constexpr int kFirstHold = 22;      // after the black frame and the fade-in
 constexpr int kLastFullHold = 323;  // see NoInputRunsTheFullHold
 constexpr int kSlideFrames = 46;
 
-class EffectsIntro : public EffectsTest {
+class EffectsIntro : public ModuleFixture {
  protected:
   void SetUp() override {
-    EffectsTest::SetUp();
+    ModuleFixture::SetUp();
     Prepare();
   }
   // The start-up's part: the fixed star field, the intro's images, sound and channel.
@@ -241,4 +241,4 @@ TEST_F(EffectsIntro, JoystickButtonIsAskedFirstAndLeavesSpacePending) {
 }
 
 }  // namespace
-}  // namespace effects_test
+}  // namespace module_test

@@ -1,19 +1,19 @@
 // Star layers: one star's step and wraps, and what a pass draws and leaves.
 #include <vector>
 
-#include "effects_fixture.h"
+#include "module_fixture.h"
 #include "game/effects/estrellasM.h"
 
-namespace effects_test {
+namespace module_test {
 namespace {
 
 using namespace platform;
 using quillon::Testrellas;
 
-class EffectsStars : public EffectsTest {
+class EffectsStars : public ModuleFixture {
  protected:
   void SetUp() override {
-    EffectsTest::SetUp();
+    ModuleFixture::SetUp();
     LoadStars();
     Testrellas::crear(g->estrellasM);
     quillon::Testrellas2::crear(g->estrellasM);
@@ -124,4 +124,4 @@ TEST_F(EffectsStars, StarAtTheLeftEdgeLeavesInOneFrameAndSlidesInFromTheRight) {
 }
 
 }  // namespace
-}  // namespace effects_test
+}  // namespace module_test

@@ -2,18 +2,18 @@
 #include <utility>
 #include <vector>
 
-#include "effects_fixture.h"
+#include "module_fixture.h"
 #include "game/effects/TestelaBola.h"
 
-namespace effects_test {
+namespace module_test {
 namespace {
 
 using namespace platform;
 
-class EffectsTrail : public EffectsTest {
+class EffectsTrail : public ModuleFixture {
  protected:
   void SetUp() override {
-    EffectsTest::SetUp();
+    ModuleFixture::SetUp();
     LoadTrail();
   }
   quillon::TestelaBola& t() { return g->testelaBola; }
@@ -93,4 +93,4 @@ TEST_F(EffectsTrail, DrawsTwentyNodesNewestFirstAtAlphaPointTwo) {
 }
 
 }  // namespace
-}  // namespace effects_test
+}  // namespace module_test

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "effects_fixture.h"
+#include "module_fixture.h"
 #include "game/effects/TwaveF.h"
 
-namespace effects_test {
+namespace module_test {
 namespace {
 
 using namespace platform;
@@ -18,10 +18,10 @@ struct Spawn {
   std::string ring;
 };
 
-class EffectsWaves : public EffectsTest {
+class EffectsWaves : public ModuleFixture {
  protected:
   void SetUp() override {
-    EffectsTest::SetUp();
+    ModuleFixture::SetUp();
     LoadWaves();
     Flip(-1);  // the clock leaves 0, as it has long done when a match runs
   }
@@ -191,4 +191,4 @@ TEST_F(EffectsWaves, LiveWavesAreDrawnOldestFirstAndEachRestoresTheState) {
 }
 
 }  // namespace
-}  // namespace effects_test
+}  // namespace module_test

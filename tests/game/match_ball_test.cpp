@@ -2,16 +2,20 @@
 #include <cmath>
 #include <limits>
 
-#include "match_fixture.h"
+#include "module_fixture.h"
 
-namespace match_test {
+namespace module_test {
 namespace {
 
 using platform::Rnd;
 using platform::SeedRnd;
 
-class MatchBall : public MatchFixture {
+class MatchBall : public ModuleFixture {
  protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    LoadMatch();
+  }
   // Puts the ball where a block will test it, with no drift.
   void Put(float bx, float by, float sx, float sy) {
     ball().bx = bx;
@@ -21,19 +25,19 @@ class MatchBall : public MatchFixture {
     ball().azarx = 0;
     ball().azary = 0;
   }
-  int Contacts() const { return q->mdireccion.acambiar; }
-  quillon::Mdireccion& flags() { return q->mdireccion; }
+  int Contacts() const { return g->mdireccion.acambiar; }
+  quillon::Mdireccion& flags() { return g->mdireccion; }
 };
 
 TEST_F(MatchBall, CreationAndResetKeepWhatAMatchCarriesOver) {
   const int now = platform::MilliSecs();
-  quillon::Tball b(q->superpelota, q->gsuperpelota);
+  quillon::Tball b(g->superpelota, g->gsuperpelota);
   EXPECT_EQ(b.bx, 300);
   EXPECT_EQ(b.by, 240);
   EXPECT_EQ(b.sx, -4);
   EXPECT_EQ(b.sy, 4);
-  EXPECT_EQ(b.img, q->superpelota);
-  EXPECT_EQ(b.glow, q->gsuperpelota);
+  EXPECT_EQ(b.img, g->superpelota);
+  EXPECT_EQ(b.glow, g->gsuperpelota);
   EXPECT_EQ(b.azarx, 0);
   EXPECT_EQ(b.azary, 0);
   EXPECT_EQ(b.incremento, 0);
@@ -150,9 +154,9 @@ TEST_F(MatchBall, ContactUsesCellZeroWhateverCellIsShown) {
   for (int cell = 1; cell <= 7; ++cell) {
     for (int x = 30; x <= 45; ++x) {
       for (int y = 215; y <= 305; ++y) {
-        const int with0 = platform::ImagesCollide(q->superpelota, x, y, 0, q->nraqueta1, 16, 240, 0);
+        const int with0 = platform::ImagesCollide(g->superpelota, x, y, 0, g->nraqueta1, 16, 240, 0);
         const int withCell =
-            platform::ImagesCollide(q->superpelota, x, y, cell, q->nraqueta1, 16, 240, 0);
+            platform::ImagesCollide(g->superpelota, x, y, cell, g->nraqueta1, 16, 240, 0);
         if (with0 == withCell) continue;
         Put(static_cast<float>(x), static_cast<float>(y), -4, 4);
         ball().ballframe = cell;
@@ -302,7 +306,7 @@ TEST_F(MatchBall, ContactLastingTwoFramesRunsTheWholeResponseTwice) {
   const auto plays = Plays();
   ASSERT_EQ(plays.size(), 2u);
   for (const auto& p : plays) {
-    EXPECT_EQ(p.sound, Name(q->sonido.ping));
+    EXPECT_EQ(p.sound, Name(g->sonido.ping));
     EXPECT_FALSE(p.allocated);
   }
   EXPECT_NE(plays[0].channel, plays[1].channel);
@@ -314,14 +318,14 @@ TEST_F(MatchBall, LeftFeedbackSoundSpinAndRedWave) {
   ball().dirframe = -1;
   LeftContact();
   EXPECT_EQ(ball().dirframe, 1);
-  EXPECT_EQ(q->twaveF.lanzando, 1);
-  EXPECT_EQ(q->twaveF.PelotazoX, 45);  // after the push-out
+  EXPECT_EQ(g->twaveF.lanzando, 1);
+  EXPECT_EQ(g->twaveF.PelotazoX, 45);  // after the push-out
   // 52.700000762939453125 + 12 is a tie: stored as the even float.
-  EXPECT_EQ(q->twaveF.PelotazoY, 64.6999969482421875f);
-  EXPECT_EQ(q->twaveF.PelotazoC, 2.0f);
+  EXPECT_EQ(g->twaveF.PelotazoY, 64.6999969482421875f);
+  EXPECT_EQ(g->twaveF.PelotazoC, 2.0f);
   const auto plays = Plays();
   ASSERT_EQ(plays.size(), 1u);
-  EXPECT_EQ(plays[0].sound, Name(q->sonido.ping));
+  EXPECT_EQ(plays[0].sound, Name(g->sonido.ping));
   EXPECT_FALSE(plays[0].allocated);
 }
 
@@ -439,17 +443,17 @@ TEST_F(MatchBall, RightFeedbackSoundSpinAndPurpleWave) {
   RightContact();
   EXPECT_EQ(ball().bx, 572.5f);
   EXPECT_EQ(ball().dirframe, -1);
-  EXPECT_EQ(q->twaveF.lanzando, 1);
-  EXPECT_EQ(q->twaveF.PelotazoX, 597.5f);
-  EXPECT_EQ(q->twaveF.PelotazoY, 275.25f);
-  EXPECT_EQ(q->twaveF.PelotazoC, 4.0f);
+  EXPECT_EQ(g->twaveF.lanzando, 1);
+  EXPECT_EQ(g->twaveF.PelotazoX, 597.5f);
+  EXPECT_EQ(g->twaveF.PelotazoY, 275.25f);
+  EXPECT_EQ(g->twaveF.PelotazoC, 4.0f);
   EXPECT_GE(ball().azarx, 0.2857142984867095947265625f);
   EXPECT_LE(ball().azarx, 1.0f);
   EXPECT_GE(ball().azary, 0.2857142984867095947265625f);
   EXPECT_LE(ball().azary, 1.0f);
   const auto plays = Plays();
   ASSERT_EQ(plays.size(), 1u);
-  EXPECT_EQ(plays[0].sound, Name(q->sonido.pong));
+  EXPECT_EQ(plays[0].sound, Name(g->sonido.pong));
   EXPECT_FALSE(plays[0].allocated);
 }
 
@@ -488,21 +492,21 @@ TEST_F(MatchBall, WallsBounceStrictlyBeyondTheirLinesWhateverTheSign) {
       {420.5f, -3.3f, true, 416.5f, 3.3f, 221, 416.5f, 2},
   };
   for (const Case& c : cases) {
-    q->twaveF.lanzando = 0;
-    q->twaveF.PelotazoX = q->twaveF.PelotazoY = q->twaveF.PelotazoC = 0;
+    g->twaveF.lanzando = 0;
+    g->twaveF.PelotazoX = g->twaveF.PelotazoY = g->twaveF.PelotazoC = 0;
     const size_t mark = Plays().size();
     Put(200, c.by, 4, c.sy);
     WallsGoalsServe();
     EXPECT_EQ(ball().by, c.by2) << c.by;
     EXPECT_EQ(ball().sy, c.sy2) << c.by;
-    EXPECT_EQ(q->twaveF.lanzando, c.bounce ? 1 : 0);
-    EXPECT_EQ(q->twaveF.PelotazoX, c.px);
-    EXPECT_EQ(q->twaveF.PelotazoY, c.py);
-    EXPECT_EQ(q->twaveF.PelotazoC, c.pc);
+    EXPECT_EQ(g->twaveF.lanzando, c.bounce ? 1 : 0);
+    EXPECT_EQ(g->twaveF.PelotazoX, c.px);
+    EXPECT_EQ(g->twaveF.PelotazoY, c.py);
+    EXPECT_EQ(g->twaveF.PelotazoC, c.pc);
     const auto plays = Plays();
     ASSERT_EQ(plays.size() - mark, c.bounce ? 1u : 0u) << c.by;
     if (c.bounce) {
-      EXPECT_EQ(plays.back().sound, Name(q->sonido.rebote));
+      EXPECT_EQ(plays.back().sound, Name(g->sonido.rebote));
       EXPECT_FALSE(plays.back().allocated);
     }
   }
@@ -519,7 +523,7 @@ TEST_F(MatchBall, BallLeftBeyondTheTopLineJittersBackInside) {
     EXPECT_EQ(ball().sy, e[1]);
   }
   int walls = 0;
-  for (const auto& p : Plays()) walls += p.sound == Name(q->sonido.rebote);
+  for (const auto& p : Plays()) walls += p.sound == Name(g->sonido.rebote);
   EXPECT_EQ(walls, 3);
 }
 
@@ -533,12 +537,12 @@ TEST_F(MatchBall, GoalsScoreOncePerExitAndServeAtOnce) {
       {0, 0, 0, 0}, {640, 0, 0, 0}, {-0.5f, 0, 1, 4}, {640.5f, 1, 0, -4}, {-900, 0, 1, 4},
   };
   for (const Case& c : cases) {
-    q->ScorePlayer1 = q->ScorePlayer2 = 0;
+    g->ScorePlayer1 = g->ScorePlayer2 = 0;
     Put(c.bx, 200, c.bx < 320 ? -6.5f : 6.5f, 3.3f);
     ball().incremento = 1.25f;
     WallsGoalsServe();
-    EXPECT_EQ(q->ScorePlayer1, c.p1) << c.bx;
-    EXPECT_EQ(q->ScorePlayer2, c.p2) << c.bx;
+    EXPECT_EQ(g->ScorePlayer1, c.p1) << c.bx;
+    EXPECT_EQ(g->ScorePlayer2, c.p2) << c.bx;
     if (c.sx == 0) {
       EXPECT_EQ(ball().bx, c.bx);
       EXPECT_EQ(ball().incremento, 1.25f);
@@ -573,8 +577,8 @@ TEST_F(MatchBall, ServeReseedsFromTheClockBeforeItsDrawAndKeepsTheRest) {
     flags() = {1, 1, 9};
     left().y = 100;
     right().y = 300;
-    q->twaveF.PelotazoX = 1;
-    q->twaveF.lanzando = 0;
+    g->twaveF.PelotazoX = 1;
+    g->twaveF.lanzando = 0;
     WallsGoalsServe();
     if (platform::MilliSecs() != now) continue;  // the clock moved under the serve: try again
     EXPECT_EQ(pt::RandomState(), expectedState);
@@ -590,29 +594,29 @@ TEST_F(MatchBall, ServeReseedsFromTheClockBeforeItsDrawAndKeepsTheRest) {
     EXPECT_EQ(flags().acambiar, 9);
     EXPECT_EQ(left().y, 100);
     EXPECT_EQ(right().y, 300);
-    EXPECT_EQ(q->twaveF.PelotazoX, 1);  // the serve requests no wave
-    EXPECT_EQ(q->twaveF.lanzando, 0);
+    EXPECT_EQ(g->twaveF.PelotazoX, 1);  // the serve requests no wave
+    EXPECT_EQ(g->twaveF.lanzando, 0);
   }
   EXPECT_TRUE(sawUp && sawDown);
   const auto plays = Plays();
   ASSERT_FALSE(plays.empty());
-  EXPECT_EQ(plays.back().sound, Name(q->sonido.gol));
+  EXPECT_EQ(plays.back().sound, Name(g->sonido.gol));
   EXPECT_FALSE(plays.back().allocated);
 }
 
 TEST_F(MatchBall, WallAndGoalInOneCallPlayBothAndServe) {
   Put(640.5f, 39, 6, -4);
   WallsGoalsServe();
-  EXPECT_EQ(q->ScorePlayer1, 1);
+  EXPECT_EQ(g->ScorePlayer1, 1);
   EXPECT_EQ(ball().bx, 300);
   EXPECT_EQ(ball().by, 240);
-  EXPECT_EQ(q->twaveF.PelotazoX, 652.5f);
-  EXPECT_EQ(q->twaveF.PelotazoY, 68);
-  EXPECT_EQ(q->twaveF.PelotazoC, 1);
+  EXPECT_EQ(g->twaveF.PelotazoX, 652.5f);
+  EXPECT_EQ(g->twaveF.PelotazoY, 68);
+  EXPECT_EQ(g->twaveF.PelotazoC, 1);
   const auto plays = Plays();
   ASSERT_EQ(plays.size(), 2u);
-  EXPECT_EQ(plays[0].sound, Name(q->sonido.rebote));
-  EXPECT_EQ(plays[1].sound, Name(q->sonido.gol));
+  EXPECT_EQ(plays[0].sound, Name(g->sonido.rebote));
+  EXPECT_EQ(plays[1].sound, Name(g->sonido.gol));
 }
 
 TEST_F(MatchBall, PaddleContactAndWallInOneCallTheWallWaveWins) {
@@ -622,17 +626,16 @@ TEST_F(MatchBall, PaddleContactAndWallInOneCallTheWallWaveWins) {
   UpdateBall();
   EXPECT_EQ(ball().sy, 4.019999980926513671875f);  // turned up by the zone, down by the wall
   EXPECT_EQ(ball().by, 42);
-  EXPECT_EQ(q->twaveF.PelotazoX, 57);
-  EXPECT_EQ(q->twaveF.PelotazoY, 67);
-  EXPECT_EQ(q->twaveF.PelotazoC, 1);
+  EXPECT_EQ(g->twaveF.PelotazoX, 57);
+  EXPECT_EQ(g->twaveF.PelotazoY, 67);
+  EXPECT_EQ(g->twaveF.PelotazoC, 1);
   const auto plays = Plays();
   ASSERT_EQ(plays.size(), 2u);
-  EXPECT_EQ(plays[0].sound, Name(q->sonido.ping));
-  EXPECT_EQ(plays[1].sound, Name(q->sonido.rebote));
+  EXPECT_EQ(plays[0].sound, Name(g->sonido.ping));
+  EXPECT_EQ(plays[1].sound, Name(g->sonido.rebote));
 }
 
 TEST_F(MatchBall, RenderDrawsTheShownCellAtTheRealPositionAndLeavesAlphaBlend) {
-  platform::Graphics(640, 480, 0);
   platform::SetBlend(platform::SOLIDBLEND);
   platform::SetAlpha(0.5f);
   platform::SetScale(1, 1);
@@ -644,10 +647,10 @@ TEST_F(MatchBall, RenderDrawsTheShownCellAtTheRealPositionAndLeavesAlphaBlend) {
     return pt::DrawCall{platform::ImageName(img), 6, 300.5f, 240.25f, 0, 0, 1, 1, blend, 0.5f};
   };
   EXPECT_EQ(pt::CurrentDrawCalls(),
-            (std::vector<pt::DrawCall>{call(q->superpelota, platform::ALPHABLEND),
-                                       call(q->gsuperpelota, platform::LIGHTBLEND)}));
+            (std::vector<pt::DrawCall>{call(g->superpelota, platform::ALPHABLEND),
+                                       call(g->gsuperpelota, platform::LIGHTBLEND)}));
   EXPECT_EQ(CurrentDrawState(), (DrawState{platform::ALPHABLEND, 0.5f, 1, 1}));
 }
 
 }  // namespace
-}  // namespace match_test
+}  // namespace module_test

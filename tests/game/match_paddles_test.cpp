@@ -2,9 +2,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "match_fixture.h"
+#include "module_fixture.h"
 
-namespace match_test {
+namespace module_test {
 namespace {
 
 using platform::KEY_A;
@@ -12,13 +12,13 @@ using platform::KEY_DOWN;
 using platform::KEY_Q;
 using platform::KEY_UP;
 
-class MatchPaddles : public MatchFixture {
+class MatchPaddles : public ModuleFixture {
  protected:
   int joy0 = -1, joy1 = -1;
 
   void SetUp() override {
-    MatchFixture::SetUp();
-    platform::Graphics(640, 480, 0);
+    ModuleFixture::SetUp();
+    LoadMatch();
     joy0 = pt::AttachVirtualJoystick();
     joy1 = pt::AttachVirtualJoystick();
     ASSERT_EQ(platform::JoyCount(), 2);
@@ -36,12 +36,12 @@ class MatchPaddles : public MatchFixture {
 TEST_F(MatchPaddles, CreationAndReset) {
   EXPECT_EQ(left().y, 240);
   EXPECT_EQ(left().x, 16);
-  EXPECT_EQ(left().img, q->nraqueta1);
-  EXPECT_EQ(left().glow, q->ggraqueta1);
+  EXPECT_EQ(left().img, g->nraqueta1);
+  EXPECT_EQ(left().glow, g->ggraqueta1);
   EXPECT_EQ(right().y, 240);
   EXPECT_EQ(right().x, 590);
-  EXPECT_EQ(right().img, q->nraqueta2);
-  EXPECT_EQ(right().glow, q->ggraqueta2);
+  EXPECT_EQ(right().img, g->nraqueta2);
+  EXPECT_EQ(right().glow, g->ggraqueta2);
   left().y = 52;
   left().x = 3;
   right().y = 373;
@@ -52,8 +52,8 @@ TEST_F(MatchPaddles, CreationAndReset) {
   EXPECT_EQ(left().x, 16);
   EXPECT_EQ(right().y, 240);
   EXPECT_EQ(right().x, 590);
-  EXPECT_EQ(left().img, q->nraqueta1);
-  EXPECT_EQ(right().img, q->nraqueta2);
+  EXPECT_EQ(left().img, g->nraqueta1);
+  EXPECT_EQ(right().img, g->nraqueta2);
 }
 
 TEST_F(MatchPaddles, KeysAndPortsOfOneAndTwoPlayers) {
@@ -91,12 +91,12 @@ TEST_F(MatchPaddles, KeysAndPortsOfOneAndTwoPlayers) {
       {2, {KEY_UP}, 0, -1, 0, -12, "arrow and port 1 the same way: one step"},
   };
   for (const Case& c : cases) {
-    q->Nplayers = c.players;
+    g->Nplayers = c.players;
     Hold(c.keys, c.axis0, c.axis1);
     left().y = 240;
     right().y = 240;
-    left().update(q->Nplayers, ball());
-    right().update(q->Nplayers, ball());
+    left().update(g->Nplayers, ball());
+    right().update(g->Nplayers, ball());
     EXPECT_EQ(left().y, 240 + c.leftDy) << c.what;
     EXPECT_EQ(right().y, 240 + c.rightDy) << c.what;
   }
@@ -105,7 +105,7 @@ TEST_F(MatchPaddles, KeysAndPortsOfOneAndTwoPlayers) {
 TEST_F(MatchPaddles, AxisIsReadOnlyWhenTheKeyIsUp) {
   // A press of port 0's button 1 is counted only when a query samples the port while it is down.
   // With both arrows held the paddle reads no axis, so the press goes unseen.
-  q->Nplayers = 1;
+  g->Nplayers = 1;
   for (bool keysHeld : {true, false}) {
     if (keysHeld)
       Hold({KEY_DOWN, KEY_UP}, 0, 0);
@@ -114,7 +114,7 @@ TEST_F(MatchPaddles, AxisIsReadOnlyWhenTheKeyIsUp) {
     platform::JoyHit(1, 0);
     pt::SetJoystickButton(joy0, 1, true);
     platform::Flip(-1);
-    left().update(q->Nplayers, ball());
+    left().update(g->Nplayers, ball());
     pt::SetJoystickButton(joy0, 1, false);
     platform::Flip(-1);
     EXPECT_EQ(platform::JoyHit(1, 0), keysHeld ? 0 : 1) << keysHeld;
@@ -122,31 +122,31 @@ TEST_F(MatchPaddles, AxisIsReadOnlyWhenTheKeyIsUp) {
 }
 
 TEST_F(MatchPaddles, ClampHoldsTheRange40To373) {
-  q->Nplayers = 1;
+  g->Nplayers = 1;
   Hold({KEY_UP}, 0, 0);
   for (int frame = 1; frame <= 17; ++frame) {
-    left().update(q->Nplayers, ball());
+    left().update(g->Nplayers, ball());
     if (frame == 16) {
       EXPECT_EQ(left().y, 48);
     }
   }
   EXPECT_EQ(left().y, 40);
-  left().update(q->Nplayers, ball());
+  left().update(g->Nplayers, ball());
   EXPECT_EQ(left().y, 40);
 
   left().y = 240;
   Hold({KEY_DOWN}, 0, 0);
   for (int frame = 1; frame <= 12; ++frame) {
-    left().update(q->Nplayers, ball());
+    left().update(g->Nplayers, ball());
     if (frame == 11) {
       EXPECT_EQ(left().y, 372);
     }
   }
   EXPECT_EQ(left().y, 373);
-  left().update(q->Nplayers, ball());
+  left().update(g->Nplayers, ball());
   EXPECT_EQ(left().y, 373);
   Hold({KEY_UP}, 0, 0);
-  left().update(q->Nplayers, ball());
+  left().update(g->Nplayers, ball());
   EXPECT_EQ(left().y, 361);
 
   // The clamp follows every update, the computer player's too.
@@ -154,7 +154,7 @@ TEST_F(MatchPaddles, ClampHoldsTheRange40To373) {
   ball().bx = 300;
   for (float y : {39.0f, 374.0f}) {
     right().y = y;
-    right().update(q->Nplayers, ball());
+    right().update(g->Nplayers, ball());
     EXPECT_EQ(right().y, y < 40 ? 40 : 373);
   }
 }
@@ -176,20 +176,20 @@ TEST_F(MatchPaddles, ComputerPlayerFollowsTheBallsTopEdgePastX350) {
       {400, 30, 45, 40, "up, then the clamp"},
       {400, 400, 370, 373, "down, then the clamp"},
   };
-  q->Nplayers = 1;
+  g->Nplayers = 1;
   Hold({KEY_DOWN}, 1, 1);  // no input reaches the computer's paddle
   for (const Case& c : cases) {
     ball().bx = c.bx;
     ball().by = c.by;
     right().y = c.y;
-    right().update(q->Nplayers, ball());
+    right().update(g->Nplayers, ball());
     EXPECT_EQ(right().y, c.expected) << c.what;
   }
   // Resting after the step up: d is now 6.5.
   ball().bx = 400;
   ball().by = 239.5f;
   right().y = 233;
-  right().update(q->Nplayers, ball());
+  right().update(g->Nplayers, ball());
   EXPECT_EQ(right().y, 233);
 }
 
@@ -208,12 +208,12 @@ TEST_F(MatchPaddles, RenderDrawsBodyThenGlowAndLeavesAlphaBlend) {
     return pt::DrawCall{platform::ImageName(img), 0, x, y, 0, 0, 1, 1, blend, 0.7f};
   };
   EXPECT_EQ(pt::CurrentDrawCalls(), (std::vector<pt::DrawCall>{
-                                        call(q->nraqueta1, 16, 52, platform::ALPHABLEND),
-                                        call(q->ggraqueta1, 16, 52, platform::LIGHTBLEND),
-                                        call(q->nraqueta2, 590, 373, platform::ALPHABLEND),
-                                        call(q->ggraqueta2, 590, 373, platform::LIGHTBLEND),
+                                        call(g->nraqueta1, 16, 52, platform::ALPHABLEND),
+                                        call(g->ggraqueta1, 16, 52, platform::LIGHTBLEND),
+                                        call(g->nraqueta2, 590, 373, platform::ALPHABLEND),
+                                        call(g->ggraqueta2, 590, 373, platform::LIGHTBLEND),
                                     }));
 }
 
 }  // namespace
-}  // namespace match_test
+}  // namespace module_test

@@ -2,18 +2,19 @@
 #include <string>
 #include <vector>
 
-#include "match_fixture.h"
+#include "module_fixture.h"
 
-namespace match_test {
+namespace module_test {
 namespace {
 
-class MatchScore : public MatchFixture {
+class MatchScore : public ModuleFixture {
  protected:
   std::vector<platform::Image> digits;
 
   void SetUp() override {
-    MatchFixture::SetUp();
-    auto& p = q->puntuacion;
+    ModuleFixture::SetUp();
+    LoadMatch();
+    auto& p = g->puntuacion;
     platform::Image* slots[] = {&p.cero, &p.uno,  &p.dos,  &p.tres, &p.cuatro,
                                 &p.cinco, &p.seis, &p.siete, &p.ocho, &p.nueve};
     const char* names[] = {"cero", "uno", "dos", "tres", "cuatro",
@@ -23,7 +24,6 @@ class MatchScore : public MatchFixture {
       ASSERT_TRUE(*slots[i]);
       digits.push_back(*slots[i]);
     }
-    platform::Graphics(640, 480, 0);
   }
 };
 
@@ -42,11 +42,11 @@ TEST_F(MatchScore, DigitPositionsOnBothSides) {
        {340, 370, 400, 430, 460, 490, 520, 550, 580, 610}},
   };
   for (const Case& c : cases) {
-    q->ScorePlayer1 = c.p1;
-    q->ScorePlayer2 = c.p2;
+    g->ScorePlayer1 = c.p1;
+    g->ScorePlayer2 = c.p2;
     platform::Cls();
     platform::SetBlend(platform::SOLIDBLEND);
-    quillon::DibujarPuntuacion(q->puntuacion, q->ScorePlayer1, q->ScorePlayer2);
+    quillon::DibujarPuntuacion(g->puntuacion, g->ScorePlayer1, g->ScorePlayer2);
     const std::string text = std::to_string(c.p1) + std::to_string(c.p2);
     std::vector<float> xs = c.leftX;
     xs.insert(xs.end(), c.rightX.begin(), c.rightX.end());
@@ -57,17 +57,17 @@ TEST_F(MatchScore, DigitPositionsOnBothSides) {
                       platform::LIGHTBLEND, 1});
     EXPECT_EQ(pt::CurrentDrawCalls(), want) << c.p1 << " " << c.p2;
     EXPECT_EQ(CurrentDrawState(), (DrawState{platform::ALPHABLEND, 1, 1, 1}));
-    EXPECT_EQ(q->puntuacion.TempImage, digits[text.back() - '0']);
+    EXPECT_EQ(g->puntuacion.TempImage, digits[text.back() - '0']);
   }
 }
 
 TEST_F(MatchScore, UsesAndKeepsTheScaleAndAlphaInForce) {
   platform::SetScale(1, 1);
   platform::SetAlpha(3);
-  q->ScorePlayer1 = 3;
-  q->ScorePlayer2 = 12;
-  quillon::Puntuacion1(q->puntuacion, 3, 265);
-  quillon::Puntuacion2(q->puntuacion, 12, 310);
+  g->ScorePlayer1 = 3;
+  g->ScorePlayer2 = 12;
+  quillon::Puntuacion1(g->puntuacion, 3, 265);
+  quillon::Puntuacion2(g->puntuacion, 12, 310);
   const auto& calls = pt::CurrentDrawCalls();
   ASSERT_EQ(calls.size(), 3u);
   for (const auto& c : calls) {
@@ -76,8 +76,8 @@ TEST_F(MatchScore, UsesAndKeepsTheScaleAndAlphaInForce) {
     EXPECT_EQ(c.scaleY, 1);
   }
   EXPECT_EQ(platform::GetAlpha(), 3);
-  EXPECT_EQ(q->puntuacion.TempImage, q->puntuacion.dos);
+  EXPECT_EQ(g->puntuacion.TempImage, g->puntuacion.dos);
 }
 
 }  // namespace
-}  // namespace match_test
+}  // namespace module_test

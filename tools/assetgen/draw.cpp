@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace assetgen {
@@ -149,6 +150,36 @@ void Canvas::Clamp() {
   }
 }
 
+namespace {
+
+// One pass of the separable blur, along x or along y.
+Canvas BlurAlong(const Canvas& in, const std::vector<double>& kernel, bool alongY) {
+  const int radius = static_cast<int>(kernel.size() / 2);
+  const int length = alongY ? in.height : in.width;
+  // Neighbours along the axis are this many channels apart.
+  const std::ptrdiff_t step = alongY ? static_cast<std::ptrdiff_t>(in.width) * 4 : 4;
+  Canvas out(in.width, in.height);
+  for (int y = 0; y < in.height; ++y) {
+    for (int x = 0; x < in.width; ++x) {
+      const int pos = alongY ? y : x;
+      const double* centre = in.at(x, y);
+      double acc[4] = {0, 0, 0, 0};
+      for (int i = -radius; i <= radius; ++i) {
+        const int s = pos + i;
+        if (s < 0 || s >= length) continue;
+        const double* p = centre + i * step;
+        const double k = kernel[i + radius];
+        for (int c = 0; c < 4; ++c) acc[c] += p[c] * k;
+      }
+      double* q = out.at(x, y);
+      for (int c = 0; c < 4; ++c) q[c] = acc[c];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 Canvas GaussianBlur(const Canvas& in, double sigma) {
   const int radius = static_cast<int>(std::ceil(sigma * 4));
   std::vector<double> kernel(2 * radius + 1);
@@ -158,37 +189,7 @@ Canvas GaussianBlur(const Canvas& in, double sigma) {
     sum += kernel[i + radius];
   }
   for (double& k : kernel) k /= sum;
-  Canvas tmp(in.width, in.height);
-  for (int y = 0; y < in.height; ++y) {
-    for (int x = 0; x < in.width; ++x) {
-      double acc[4] = {0, 0, 0, 0};
-      for (int i = -radius; i <= radius; ++i) {
-        const int sx = x + i;
-        if (sx < 0 || sx >= in.width) continue;
-        const double* p = in.at(sx, y);
-        const double k = kernel[i + radius];
-        for (int c = 0; c < 4; ++c) acc[c] += p[c] * k;
-      }
-      double* q = tmp.at(x, y);
-      for (int c = 0; c < 4; ++c) q[c] = acc[c];
-    }
-  }
-  Canvas out(in.width, in.height);
-  for (int y = 0; y < in.height; ++y) {
-    for (int x = 0; x < in.width; ++x) {
-      double acc[4] = {0, 0, 0, 0};
-      for (int i = -radius; i <= radius; ++i) {
-        const int sy = y + i;
-        if (sy < 0 || sy >= in.height) continue;
-        const double* p = tmp.at(x, sy);
-        const double k = kernel[i + radius];
-        for (int c = 0; c < 4; ++c) acc[c] += p[c] * k;
-      }
-      double* q = out.at(x, y);
-      for (int c = 0; c < 4; ++c) q[c] = acc[c];
-    }
-  }
-  return out;
+  return BlurAlong(BlurAlong(in, kernel, false), kernel, true);
 }
 
 void DrawOver(Canvas& to, const Canvas& from, int dx, int dy) {

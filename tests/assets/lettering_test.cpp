@@ -13,11 +13,16 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "game/flow/Quillon.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/game_harness.h"
 
 namespace {
 
@@ -231,6 +236,106 @@ void ExpectReads(const std::string& name, const Reading& r, double narrowShare) 
 }
 void ExpectReadable(const std::string& name, double x, double y, double s, int y0, int y1, double narrowShare) {
   ExpectReads(name, Read(name, x, y, s, y0, y1), narrowShare);
+}
+
+// ---- where the game draws them ------------------------------------------------------------------
+
+// A picture's top-left corner on the screen and the scale it is drawn at.
+struct Placement {
+  double left, top, scaleX, scaleY;
+  bool operator<(const Placement& o) const {
+    return std::tie(left, top, scaleX, scaleY) < std::tie(o.left, o.top, o.scaleX, o.scaleY);
+  }
+};
+
+// Plays the game headless through every screen that shows lettering and answers where it drew
+// each picture ("gfx/back.png"): the intro's logo at rest, the main menu and the match-length menu
+// with each option lit in turn, a one-player match with READY and START held and the pause menu
+// with both options lit, won on the left, then a two-player match won on the right. The logo
+// sliding away and the cards stretching open or shut are left out: nobody reads them on the way.
+std::map<std::string, std::set<Placement>> WhereTheGameDraws() {
+  using platform::KEY_ESCAPE;
+  using platform::KEY_RIGHT;
+  using platform::KEY_SPACE;
+  namespace pt = platform::testing;
+  quillon::testing::GameHarness h;
+  h.SkipIntro();
+  std::map<std::string, std::set<Placement>> where;
+  int restX = 0, restGX = 0;  // the logo's layers before they slide
+  const quillon::OptionMenu* shown = nullptr;
+  std::set<int> lit;  // options of the menu shown lit so far
+  int won = 0;        // matches won
+  bool paused = false, rightHeld = false, done = false;
+  int release = -1;   // a key tapped in the frame before
+  h.OnFrame([&](quillon::testing::GameHarness& hh, int frame) {
+    quillon::Quillon& g = hh.game();
+    if (frame == 1) restX = g.introgame.posx, restGX = g.introgame.posgx;
+    const bool logoAtRest = g.introgame.posx == restX && g.introgame.posgx == restGX;
+    const bool cardStretched = g.readyM.escala != 1;
+    const std::string ready = platform::ImageName(g.readyM.ready);
+    const std::string start = platform::ImageName(g.readyM.start);
+    bool plaqueDrawn = false;
+    for (const pt::DrawCall& c : pt::LastFrameDrawCalls()) {
+      if (!g.Mimenu && !logoAtRest) break;
+      plaqueDrawn = plaqueDrawn || c.image == platform::ImageName(g.winner);
+      if (cardStretched && (c.image == ready || c.image == start)) continue;
+      const std::string file = c.image.rfind("incbin::", 0) == 0 ? c.image.substr(8) : c.image;
+      where[file].insert({c.x - c.handleX * c.scaleX, c.y - c.handleY * c.scaleY, c.scaleX, c.scaleY});
+    }
+
+    if (release >= 0) {
+      pt::KeyEvent(release, false);
+      release = -1;
+      return;
+    }
+    auto tap = [&](int key) {
+      pt::KeyEvent(key, true);
+      release = key;
+    };
+    auto holdRight = [&](bool down) {
+      if (down != rightHeld) pt::KeyEvent(KEY_RIGHT, down);
+      rightHeld = down;
+    };
+    // Lights every option of the menu in turn, then confirms option `want`.
+    auto tour = [&](const quillon::OptionMenu& m, int want) {
+      if (&m != shown) shown = &m, lit.clear();
+      lit.insert(m.opcion);
+      if (lit.size() < m.options.size() || m.opcion != want) return holdRight(true);
+      if (rightHeld) return holdRight(false);
+      tap(KEY_SPACE);
+    };
+    if (!g.Mimenu) return;  // the intro
+    switch (g.seleccion) {
+      case quillon::SeleccionMenuPrincipal:
+        tour(*g.Mimenu, won == 0 ? quillon::OpcionMenuUnJugador : quillon::OpcionMenuDosJugadores);
+        break;
+      case quillon::SeleccionMenuNivel:
+        tour(*g.Minivel, quillon::OpcionNivelSiete);
+        break;
+      case quillon::SeleccionJuego:
+        if (g.pausarjuego != 0) {
+          tour(*g.continuar, quillon::OpcionPausaContinuar);
+          paused = true;
+        } else if (g.empezar != 0 && !paused) {
+          tap(KEY_ESCAPE);  // READY and START are over
+        } else if (paused) {
+          (won == 0 ? g.ScorePlayer1 : g.ScorePlayer2) = g.Tantos;
+        }
+        break;
+      case quillon::SeleccionGanador:
+        if (!plaqueDrawn) break;  // the winning frame is still a match frame
+        paused = false;
+        done = ++won == 2;
+        tap(KEY_SPACE);
+        break;
+      default:
+        break;
+    }
+  });
+  h.StopWhen([&](quillon::testing::GameHarness&, int) { return done; });
+  EXPECT_FALSE(h.Run()) << "the game ended before the tour did";
+  EXPECT_EQ(won, 2);
+  return where;
 }
 
 }  // namespace
@@ -680,35 +785,58 @@ TEST(LetteringLabels, Colours) {
 // ---- readable where the game draws them ---------------------------------------------------------
 
 TEST(LetteringReadable, WhereTheGameDrawsThem) {
-  // Each picture at the place and scale the game draws it: the side labels at 0.4 over the field,
-  // the banners at 0.6, everything else at full size; lines of two-line pictures apart.
+  // Each picture wherever the game draws it on a tour of its screens, at the scale in force there
+  // (the side labels at 0.4 over the field, the banners at 0.6, the rest at full size): every line
+  // of lettering lies on the screen and reads. Lines are rows of the picture; the two lines of a
+  // two-line picture are read apart.
   struct Use {
     const char* file;
-    double x, y, s;
-    int y0, y1;  // screen rows of one line of lettering
+    std::vector<std::pair<int, int>> lines;  // first and last row of each line of lettering
     double narrowShare = 0.05;
   };
+  const std::pair<int, int> whole{0, 479};
   const Use uses[] = {
-      {"gfx2/ledplayer1.png", 30, 0, 0.4, 0, 40},       {"gfx2/ledplayer2.png", 460, 0, 0.4, 0, 40},
-      {"gfx2/ledcomputer.png", 460, 0, 0.4, 0, 40},     {"gfx2/brantomex.png", 190, 450, 0.6, 450, 480},
-      {"gfx2/kivarlumosinegames.png", 190, 420, 0.6, 420, 450},
-      {"gfx2/titulo.png", 160, -20, 1, 29, 62},         {"gfx2/titulo.png", 160, -20, 1, 63, 140},
-      {"gfx/for1player.png", 5, 170, 1, 170, 234},      {"gfx/for2players.png", 5, 170, 1, 170, 201},
-      {"gfx/for2players.png", 5, 170, 1, 204, 234},     {"gfx/forescape.png", 5, 250, 1, 250, 314},
-      {"gfx/forsystem.png", 0, 180, 1, 180, 244},       {"gfx/poneplayeroff.png", 70, 320, 1, 328, 392},
-      {"gfx/ptwoplayeroff.png", 240, 320, 1, 328, 392}, {"gfx/exitoff.png", 410, 320, 1, 328, 392},
-      {"gfx/psieteoff.png", 145, 190, 1, 200, 260},     {"gfx/pquinceoff.png", 235, 190, 1, 200, 260},
-      {"gfx/pveintiunooff.png", 325, 190, 1, 200, 260}, {"gfx/pinfinitooff.png", 415, 190, 1, 200, 260},
-      {"gfx/back.png", 240, 280, 1, 280, 304},          {"gfx/continueoff.png", 384, 240, 1, 240, 264},
-      {"gfx2/youwinr.png", 70, 200, 1, 200, 253},       {"gfx2/youwinr.png", 70, 200, 1, 255, 310},
+      {"gfx2/ledplayer1.png", {whole}},         {"gfx2/ledplayer2.png", {whole}},
+      {"gfx2/ledcomputer.png", {whole}},        {"gfx2/brantomex.png", {whole}},
+      {"gfx2/kivarlumosinegames.png", {whole}}, {"gfx2/titulo.png", {{49, 82}, {83, 160}}},
+      {"gfx/for1player.png", {whole}},          {"gfx/for2players.png", {{0, 31}, {34, 64}}},
+      {"gfx/forescape.png", {whole}},           {"gfx/forsystem.png", {whole}},
+      {"gfx/poneplayeroff.png", {{8, 72}}},     {"gfx/poneplayeron.png", {{8, 72}}},
+      {"gfx/ptwoplayeroff.png", {{8, 72}}},     {"gfx/ptwoplayeron.png", {{8, 72}}},
+      {"gfx/exitoff.png", {{8, 72}}},           {"gfx/exiton.png", {{8, 72}}},
+      {"gfx/psieteoff.png", {{10, 70}}},        {"gfx/psieteon.png", {{10, 70}}},
+      {"gfx/pquinceoff.png", {{10, 70}}},       {"gfx/pquinceon.png", {{10, 70}}},
+      {"gfx/pveintiunooff.png", {{10, 70}}},    {"gfx/pveintiunoon.png", {{10, 70}}},
+      {"gfx/pinfinitooff.png", {{10, 70}}},     {"gfx/pinfinitoon.png", {{10, 70}}},
+      {"gfx/back.png", {whole}},                {"gfx/backon.png", {whole}},
+      {"gfx/continueoff.png", {whole}},         {"gfx/continue.png", {whole}},
+      {"gfx2/youwinr.png", {{0, 53}, {55, 110}}},
       // The logo's tall first capitals stand one column from the small capitals.
-      {"gfx2/kivar.png", 0, 0, 1, 0, 479, 0.08},        {"gfx2/lumosine.png", 0, 0, 1, 0, 479, 0.08},
-      {"gfx2/games.png", 0, 0, 1, 0, 479},              {"gfx2/ready.png", 0, 0, 1, 218, 261},
-      {"gfx2/start.png", 0, 0, 1, 218, 261},
+      {"gfx2/kivar.png", {whole}, 0.08},        {"gfx2/lumosine.png", {whole}, 0.08},
+      {"gfx2/games.png", {whole}},              {"gfx2/ready.png", {{218, 261}}},
+      {"gfx2/start.png", {{218, 261}}},
   };
+  const auto where = WhereTheGameDraws();
   for (const Use& u : uses) {
     SCOPED_TRACE(u.file);
-    ExpectReadable(u.file, u.x, u.y, u.s, u.y0, u.y1, u.narrowShare);
+    const auto found = where.find(u.file);
+    ASSERT_NE(found, where.end()) << "the game never drew it";
+    const Image& img = Picture(u.file);
+    for (const Placement& p : found->second) {
+      SCOPED_TRACE(testing::Message() << "at (" << p.left << ", " << p.top << ") scale " << p.scaleX);
+      EXPECT_EQ(p.scaleX, p.scaleY) << "drawn stretched";
+      const double s = p.scaleX;
+      for (const auto& [r0, r1] : u.lines) {
+        const int last = std::min(r1, img.height - 1);
+        const Box b = Opaque(img, 0, r0, -1, last);
+        EXPECT_TRUE(p.left + b.c0 * s >= 0 && p.left + (b.c1 + 1) * s <= 640 && p.top + b.r0 * s >= 0 &&
+                    p.top + (b.r1 + 1) * s <= 480)
+            << "rows " << r0 << ".." << r1 << " (" << b << ") leave the screen";
+        const int y0 = std::max(0, static_cast<int>(std::floor(p.top + r0 * s)));
+        const int y1 = std::min(479, static_cast<int>(std::ceil(p.top + (last + 1) * s)) - 1);
+        ExpectReadable(u.file, p.left, p.top, s, y0, y1, u.narrowShare);
+      }
+    }
   }
 }
 

@@ -186,7 +186,7 @@ double Correlation(const Samples& a, const Samples& b) {
 
 }  // namespace
 
-TEST(Sounds, FilesHaveTheirExactLayout) {
+TEST(SoundRecordings, FilesHaveTheirExactLayout) {
   struct Row {
     const char* name;
     int channels, rate, frames;
@@ -234,13 +234,13 @@ TEST(Sounds, FilesHaveTheirExactLayout) {
   }
 }
 
-TEST(Sounds, PingAndPongAreOneRecording) {
+TEST(SoundRecordings, PingAndPongAreOneRecording) {
   const Wav& ping = Load("sfx2/ping.wav");
   ASSERT_FALSE(ping.bytes.empty());
   EXPECT_TRUE(ping.bytes == Load("sfx2/pong.wav").bytes);
 }
 
-TEST(Sounds, TrailingChunksAreWellFormed) {
+TEST(SoundRecordings, TrailingChunksAreWellFormed) {
   // The metadata lists are RIFF INFO lists.
   for (const char* name : {"sfx2/ping.wav", "sfx2/neon.wav", "sfx2/bonus3.wav"}) {
     SCOPED_TRACE(name);
@@ -265,7 +265,7 @@ TEST(Sounds, TrailingChunksAreWellFormed) {
   EXPECT_EQ(U32(gol.bytes, smpl.body + 36 + 12), static_cast<std::uint32_t>(gol.frames() - 1));
 }
 
-TEST(Sounds, SilencesAreExact) {
+TEST(SoundRecordings, SilencesAreExact) {
   auto zeroFrames = [](const Wav& w, int from, int to) {
     for (const Samples& c : w.ch)
       for (int i = from; i < to; ++i)
@@ -285,7 +285,7 @@ TEST(Sounds, SilencesAreExact) {
   EXPECT_FALSE(zeroFrames(beep, Frame(beep, 0.99), Frame(beep, 1.02)));
 }
 
-TEST(Sounds, PeaksAndTheirTimes) {
+TEST(SoundRecordings, PeaksAndTheirTimes) {
   struct Row {
     const char* name;
     double db, dbTol, time, timeTol;
@@ -305,7 +305,7 @@ TEST(Sounds, PeaksAndTheirTimes) {
   EXPECT_LT(Peak(Load("sfx2/neon.wav")).db, -0.5);
 }
 
-TEST(Sounds, LevelsFollowTheirEnvelopes) {
+TEST(SoundRecordings, LevelsFollowTheirEnvelopes) {
   struct Row {
     const char* name;
     double time, window, db, tol;
@@ -352,7 +352,7 @@ TEST(Sounds, LevelsFollowTheirEnvelopes) {
   }
 }
 
-TEST(Sounds, PaddleHitBoomsThenRumbles) {
+TEST(SoundRecordings, PaddleHitBoomsThenRumbles) {
   const Wav& w = Load("sfx2/ping.wav");
   const Samples& x = w.ch.at(0);
   // Loudest between 0.05 and 0.10 s, about -4 dBFS over 10 ms.
@@ -387,7 +387,7 @@ TEST(Sounds, PaddleHitBoomsThenRumbles) {
   EXPECT_GT(bandShare(0.0, 0.05), 2.0 * bandShare(0.05, 0.15));
 }
 
-TEST(Sounds, MenuBellPartials) {
+TEST(SoundRecordings, MenuBellPartials) {
   const Wav& w = Load("sfx/menu.wav");
   const Samples& x = w.ch.at(0);
   EXPECT_NEAR(Strongest(w, x, 0.0, 0.2, 100, 1000), 258, 2);
@@ -397,7 +397,7 @@ TEST(Sounds, MenuBellPartials) {
   EXPECT_NEAR(Relative(w, x, 0.0, 0.2, 372, 258), -25, 2);
 }
 
-TEST(Sounds, GoalIsEightFallingSweeps) {
+TEST(SoundRecordings, GoalIsEightFallingSweeps) {
   const Wav& w = Load("sfx2/gol.wav");
   const Samples& x = w.ch.at(0);
   // Onsets: where the pitch leaps up. Pitch tracked over 25 ms windows every 5 ms.
@@ -437,7 +437,7 @@ TEST(Sounds, GoalIsEightFallingSweeps) {
   EXPECT_LT(Level(w, x, (w.frames() - 0.005 * w.rate) / w.rate, 0.01), -45);
 }
 
-TEST(Sounds, EnterIsThreePulses) {
+TEST(SoundRecordings, EnterIsThreePulses) {
   const Wav& w = Load("sfx/enter.wav");
   const Samples& x = w.ch.at(0);
   // The tone starts at about 0.034 s and ends at about 0.255 s.
@@ -469,7 +469,7 @@ TEST(Sounds, EnterIsThreePulses) {
   EXPECT_GT(Peak(w, 0.033, 0.036).db, -8);
 }
 
-TEST(Sounds, WallKnockBuzz) {
+TEST(SoundRecordings, WallKnockBuzz) {
   const Wav& w = Load("sfx2/rebote.wav");
   const Samples& x = w.ch.at(0);
   // A buzz on 75 Hz whose strongest harmonics are the 2nd, 3rd, 4th and 6th.
@@ -493,7 +493,7 @@ TEST(Sounds, WallKnockBuzz) {
   EXPECT_GT(hiss(0.02, 0.15) - hiss(0.3, 0.45), 10);
 }
 
-TEST(Sounds, NeonHumAndCrackles) {
+TEST(SoundRecordings, NeonHumAndCrackles) {
   const Wav& w = Load("sfx2/neon.wav");
   const Samples x = w.Mono();
   // A 100 Hz series: partials at 100 to 500 Hz stand well above the frequencies between them.
@@ -522,7 +522,7 @@ TEST(Sounds, NeonHumAndCrackles) {
   EXPECT_LT(Level(w, x, 6.13), -65);
 }
 
-TEST(Sounds, ReadyBeepIsADeepA) {
+TEST(SoundRecordings, ReadyBeepIsADeepA) {
   const Wav& w = Load("sfx2/bonus3.wav");
   const Samples x = w.Mono();
   // Its strongest components: 55, 110, 220 and 440 Hz.
@@ -545,7 +545,7 @@ TEST(Sounds, ReadyBeepIsADeepA) {
   EXPECT_GT(Level(w, x, 0.65), Level(w, x, 0.8) + 3);
 }
 
-TEST(Sounds, StereoImage) {
+TEST(SoundRecordings, StereoImage) {
   const Wav& neon = Load("sfx2/neon.wav");
   ASSERT_EQ(neon.ch.size(), 2u);
   EXPECT_NEAR(Correlation(neon.ch[0], neon.ch[1]), 0.96, 0.01);

@@ -167,7 +167,7 @@ TEST(ExitScenario, AMatchOnTheMixerThreadThenExitEndsEverything) {
 
 // Minutes of play with the frames rendered (the offscreen OpenGL renderer) and the real mixer,
 // ended by Exit and Shutdown.
-TEST(ExitSoak, RenderedMatchesWithTheMixerThenExit) {
+TEST(ExitRendered, RenderedMatchesWithTheMixerThenExit) {
   const int frames = MatchFrames();
   const Seen s = Play(true, frames);
   ExpectACleanEnd(s, frames);

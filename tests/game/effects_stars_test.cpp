@@ -28,7 +28,7 @@ class EffectsStars : public ModuleFixture {
 
 // The fixed field itself is checked with the start-up, against a model of the generator.
 
-TEST(EffectsStarStep, StrictWrapsDropTheOvershoot) {
+TEST(EffectsStarsStep, StrictWrapsDropTheOvershoot) {
   struct Case { float x, y, dx, dy, ex, ey; };
   const Case cases[] = {
       {0.5f, 10, -1.5f, 0, 640, 10},   // -1.0 lands exactly on 640, not 639
@@ -55,7 +55,7 @@ TEST(EffectsStarStep, StrictWrapsDropTheOvershoot) {
 
 // Stepped leftward from its place in the fixed field, the first star takes 179 steps to cross
 // the edge, lands on 640 itself and goes on from there; the other axis never moves.
-TEST(EffectsStarStep, ALongRunWrapsOnceAndCarriesNoOvershoot) {
+TEST(EffectsStarsStep, ALongRunWrapsOnceAndCarriesNoOvershoot) {
   Testrellas s{platform::Image{}};
   s.posx = 268.15277f;
   s.posy = 102.0303f;

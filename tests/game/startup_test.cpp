@@ -240,7 +240,7 @@ TEST(StartupRegisterFiles, RegistersEachCatalogueFileOverTheEmbeddedBytes) {
   }
 }
 
-class StartupTest : public ::testing::Test {
+class StartupRun : public ::testing::Test {
  protected:
   void SetUp() override {
     pt::Reset({});
@@ -249,19 +249,19 @@ class StartupTest : public ::testing::Test {
   std::unique_ptr<Quillon> g;
 };
 
-TEST_F(StartupTest, ConstantsHoldBeforeAndAfter) {
+TEST_F(StartupRun, ConstantsHoldBeforeAndAfter) {
   ExpectConstants(*g);
   Startup(*g);
   ExpectConstants(*g);
   EXPECT_FALSE(pt::DisplayOpen());
 }
 
-TEST_F(StartupTest, LoadsEveryFileOnceInDeclarationOrder) {
+TEST_F(StartupRun, LoadsEveryFileOnceInDeclarationOrder) {
   Startup(*g);
   EXPECT_EQ(OpenedNames(), kLoadOrder);
 }
 
-TEST_F(StartupTest, EveryVariableHoldsItsCataloguePicture) {
+TEST_F(StartupRun, EveryVariableHoldsItsCataloguePicture) {
   Startup(*g);
   std::set<const void*> distinct;
   for (const Asset& e : kAssets) {
@@ -296,7 +296,7 @@ TEST_F(StartupTest, EveryVariableHoldsItsCataloguePicture) {
   EXPECT_EQ(platform::ImageHeight(g->superpelota) / 2, 12);
 }
 
-TEST_F(StartupTest, AudioIsOpenedByPingAndChannelsComeCanal3ThenCanal1Canal2) {
+TEST_F(StartupRun, AudioIsOpenedByPingAndChannelsComeCanal3ThenCanal1Canal2) {
   EXPECT_TRUE(pt::AudioLog().empty());
   Startup(*g);
 
@@ -382,7 +382,7 @@ TEST(StartupAudio, CompletesOnTheNullDriverWithEverySoundAndChannel) {
   EXPECT_EQ(pt::RandomSteps(), 808);
 }
 
-TEST_F(StartupTest, StarLayersComeFromTheGeneratorsInitialState) {
+TEST_F(StartupRun, StarLayersComeFromTheGeneratorsInitialState) {
   Startup(*g);
   EXPECT_EQ(pt::RandomSteps(), 808);
   EXPECT_EQ(pt::RandomState(), PowMod(48271, 808, 2147483647) * 4660 % 2147483647);
@@ -435,7 +435,7 @@ TEST_F(StartupTest, StarLayersComeFromTheGeneratorsInitialState) {
   EXPECT_NEAR(maxY, 478.2243, 0.00005);
 }
 
-TEST_F(StartupTest, ListsArraysAndClockDeadline) {
+TEST_F(StartupRun, ListsArraysAndClockDeadline) {
   // Move the virtual clock off zero first, so the deadline shows it is a reading plus 1000.
   for (int i = 0; i < 5000; ++i) platform::MilliSecs();
   const int before = platform::MilliSecs();
@@ -455,7 +455,7 @@ TEST_F(StartupTest, ListsArraysAndClockDeadline) {
   EXPECT_EQ(t.ppesc, std::vector<float>(20, 0.0f));
 }
 
-TEST_F(StartupTest, JoysticksAreFoundOnceAtTheEnd) {
+TEST_F(StartupRun, JoysticksAreFoundOnceAtTheEnd) {
   const int first = pt::AttachVirtualJoystick();
   const int second = pt::AttachVirtualJoystick();
   Startup(*g);
@@ -474,7 +474,7 @@ TEST_F(StartupTest, JoysticksAreFoundOnceAtTheEnd) {
   EXPECT_FALSE(pt::DisplayOpen());
 }
 
-TEST_F(StartupTest, WithNoJoystickAtStartupNoneIsEverSeen) {
+TEST_F(StartupRun, WithNoJoystickAtStartupNoneIsEverSeen) {
   Startup(*g);
   const int late = pt::AttachVirtualJoystick();
   EXPECT_EQ(platform::JoyCount(), 0);
@@ -484,7 +484,7 @@ TEST_F(StartupTest, WithNoJoystickAtStartupNoneIsEverSeen) {
   EXPECT_EQ(platform::JoyX(0), 0.0f);
 }
 
-TEST_F(StartupTest, AnUnregisteredStoreLeavesVariablesEmptyAndGoesOn) {
+TEST_F(StartupRun, AnUnregisteredStoreLeavesVariablesEmptyAndGoesOn) {
   // Without the registration every load gives nothing; the rest of the start-up still runs.
   InitialiseVariables(*g);
   for (const Asset& a : kAssets) EXPECT_EQ(Held(*g, a), nullptr) << a.variable;

@@ -366,7 +366,7 @@ bool MixerThreadRuns() {
 // open: the mixer thread is gone before the process tears down. The check is registered before
 // the device opens, so it runs after whatever the platform registers then, and before the static
 // audio state goes.
-TEST(AudioExit, AnExitWithoutShutdownStopsTheMixerThreadFirst) {
+TEST(AudioExitTest, AnExitWithoutShutdownStopsTheMixerThreadFirst) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: nothing registered before
   EXPECT_EXIT(
       {

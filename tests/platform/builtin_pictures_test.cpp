@@ -82,7 +82,7 @@ void Patch(Bytes& png, std::size_t start, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) png[start + 8 + length + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
 }
 
-TEST(PngChecksums, TheBuildsCheckFindsEveryKindOfDamage) {
+TEST(PngChecksumsTest, TheBuildsCheckFindsEveryKindOfDamage) {
   const Bytes good = fixtures::AfterHeader(
       fixtures::RgbaPng(16, 9, [](int x, int y) { return std::array<int, 4>{x * 16, y * 28, 5, 200}; }),
       fixtures::Chunk("tEXt", {'T', 'i', 't', 'l', 'e', 0, 'q'}));

@@ -143,17 +143,22 @@ TEST_F(JoystickTest, JoysticksAreLookedForOnlyOnce) {
   EXPECT_EQ(JoyCount(), 1);
   t::SetJoystickButton(late, 0, true);
   t::SetJoystickAxis(late, SDL_CONTROLLER_AXIS_LEFTX, 1);
+  t::SetJoystickAxis(first, SDL_CONTROLLER_AXIS_LEFTX, -1);
   EXPECT_EQ(JoyHit(0, 1), 0);
   EXPECT_EQ(JoyX(1), 0.0f);
-  EXPECT_EQ(JoyX(0), 0.0f);
-  (void)first;
+  EXPECT_EQ(JoyX(0), -1.0f);  // port 0 is still the first pad
 }
 
 TEST_F(JoystickTest, JoystickAttachedBeforeAnyQueryIsNotSeenWithoutTheSearch) {
   const int dev = t::AttachVirtualJoystick();
   t::SetJoystickButton(dev, 0, true);
+  t::SetJoystickAxis(dev, SDL_CONTROLLER_AXIS_LEFTX, 1);
   EXPECT_EQ(JoyHit(0, 0), 0);
   EXPECT_EQ(JoyX(0), 0.0f);
+  // Once searched for, the same pad reads as it is held.
+  ASSERT_EQ(JoyCount(), 1);
+  EXPECT_EQ(JoyX(0), 1.0f);
+  EXPECT_EQ(JoyHit(0, 0), 1);
 }
 
 TEST_F(JoystickTest, UnpluggedPadReadsCentredWithoutACrash) {

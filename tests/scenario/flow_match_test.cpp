@@ -155,7 +155,7 @@ TEST_F(FlowMatchRun, PauseMenuDrawsWithTheClocksState) {
 
 // ---- Pause menu and the abandon frame
 
-TEST(FlowPause, BackAbandonsAfterOneMorePausedFrameWithTheClockAtZero) {
+TEST(FlowMatchPause, BackAbandonsAfterOneMorePausedFrameWithTheClockAtZero) {
   GameHarness h;
   h.SkipIntro();
   const int m1 = StartMatchAt(h, 2);
@@ -187,7 +187,7 @@ TEST(FlowPause, BackAbandonsAfterOneMorePausedFrameWithTheClockAtZero) {
 }
 
 // A burst requested just before a pause goes on spawning its waves under the pause menu.
-TEST(FlowPause, APendingBurstSpawnsItsWavesWhilePaused) {
+TEST(FlowMatchPause, APendingBurstSpawnsItsWavesWhilePaused) {
   GameHarness h;
   h.SkipIntro();
   StartMatchAt(h, 2);
@@ -215,7 +215,7 @@ TEST(FlowPause, APendingBurstSpawnsItsWavesWhilePaused) {
   EXPECT_EQ(h.At(impact + 30).lanzando, 0);  // the burst ran out under the pause
 }
 
-TEST(FlowPause, ContinueResumesAndTheNextPauseOpensOnContinue) {
+TEST(FlowMatchPause, ContinueResumesAndTheNextPauseOpensOnContinue) {
   GameHarness h;
   h.SkipIntro();
   const int m1 = StartMatchAt(h, 2);
@@ -241,7 +241,7 @@ TEST(FlowPause, ContinueResumesAndTheNextPauseOpensOnContinue) {
   EXPECT_EQ(h.AtLoop(M(243)).seleccion, SeleccionJuego);
 }
 
-TEST(FlowPause, EachDirectionTogglesOncePerRepeatAndNearFullAxisDoesNothing) {
+TEST(FlowMatchPause, EachDirectionTogglesOncePerRepeatAndNearFullAxisDoesNothing) {
   GameHarness h({}, 1);
   h.SkipIntro();
   const int m1 = StartMatchAt(h, 2);
@@ -316,7 +316,7 @@ TEST(FlowMatch, UnlimitedTargetIsNeverEqualledAndOnlyTheBackOptionEndsIt) {
 
 // ---- The winner screen
 
-TEST(FlowWinner, WinnerScreenUpdatesOnlyTheStarsAndSpaceLeavesIt) {
+TEST(FlowMatchWinner, WinnerScreenUpdatesOnlyTheStarsAndSpaceLeavesIt) {
   GameHarness h;
   h.SkipIntro();
   const int m1 = StartMatchAt(h, 2);

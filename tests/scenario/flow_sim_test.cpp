@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,8 +42,19 @@ int Field(const std::string& line, const std::string& key) {
   return std::stoi(line.substr(at + key.size() + 3));
 }
 
-TEST(FlowSim, ScriptDrivesTheGameAndEveryFrameIsTraced) {
-  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+// Like a missing tool, a sim that is not there fails in CI (CI set), so that a run without it
+// cannot pass unseen; elsewhere it skips, saying so.
+class FlowSim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (fs::exists(kSim)) return;
+    const std::string why = kSim.string() + " is not built (the sim target builds it)";
+    if (std::getenv("CI")) GTEST_FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+};
+
+TEST_F(FlowSim, ScriptDrivesTheGameAndEveryFrameIsTraced) {
   const fs::path dir = fs::temp_directory_path() / "quillon_flow_sim";
   fs::create_directories(dir);
   const fs::path script = dir / "s.script";
@@ -74,8 +86,7 @@ TEST(FlowSim, ScriptDrivesTheGameAndEveryFrameIsTraced) {
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
 }
 
-TEST(FlowSim, UnknownVariablesAndBadScriptsAreRefused) {
-  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+TEST_F(FlowSim, UnknownVariablesAndBadScriptsAreRefused) {
   std::vector<std::string> lines;
   EXPECT_EQ(RunSim("--print nosuchthing --frames 1", lines), 2);
   const fs::path script = fs::temp_directory_path() / "quillon_flow_sim_bad.script";
@@ -83,8 +94,7 @@ TEST(FlowSim, UnknownVariablesAndBadScriptsAreRefused) {
   EXPECT_EQ(RunSim("--script " + script.string(), lines), 2);
 }
 
-TEST(FlowSim, TheRunEndsWithTheGame) {
-  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+TEST_F(FlowSim, TheRunEndsWithTheGame) {
   const fs::path script = fs::temp_directory_path() / "quillon_flow_sim_exit.script";
   std::ofstream(script) << "2 tap space\nloop:30 tap left\nloop:40 tap space\n";
   std::vector<std::string> lines;

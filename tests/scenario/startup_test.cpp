@@ -9,7 +9,7 @@ namespace {
 
 namespace pt = platform::testing;
 
-TEST(ProgramStart, RunsTheWholeStartupThenEntersTheMainProgram) {
+TEST(StartupProgram, RunsTheWholeStartupThenEntersTheMainProgram) {
   pt::Reset({});
   pt::AttachVirtualJoystick();
   int framesSeen = 0;

@@ -92,6 +92,54 @@ TEST_F(FlowSim, UnknownVariablesAndBadScriptsAreRefused) {
   const fs::path script = fs::temp_directory_path() / "quillon_flow_sim_bad.script";
   std::ofstream(script) << "loop:x tap space\n";
   EXPECT_EQ(RunSim("--script " + script.string(), lines), 2);
+  // Without rendering there are no pixels to hash or write.
+  EXPECT_EQ(RunSim("--no-render --hash 3 --frames 5", lines), 2);
+  EXPECT_EQ(RunSim("--no-render --png 3=/dev/null --frames 5", lines), 2);
+}
+
+TEST(FlowSim, TheCapEndsOnlyARunThatWouldGoOn) {
+  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+  const fs::path script = fs::temp_directory_path() / "quillon_flow_sim_cap.script";
+  struct Case {
+    const char* what;
+    const char* lines;
+    const char* args;
+    int status, lastLoop;
+    bool ended;
+  };
+  const Case cases[] = {
+      {"the main menu waits for ever", "2 tap space\n", "--cap loop:50 --frames loop:500", 3, 50, false},
+      {"the game ends first", "2 tap space\nloop:30 tap left\nloop:40 tap space\n", "--cap loop:200", 0, 40,
+       true},
+      {"a stop line in the cap's frame", "2 tap space\nloop:22 stop\n", "--cap loop:22", 0, 22, false},
+      {"the first of the stops", "2 tap space\nloop:22 stop\n", "--frames loop:12 --cap loop:50", 0, 12, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(script) << c.lines;
+    std::vector<std::string> lines;
+    ASSERT_EQ(RunSim("--script " + script.string() + " --print salir " + c.args, lines), c.status);
+    ASSERT_GE(lines.size(), 2u);
+    const bool ended = lines.back().find("\"end\":true") != std::string::npos;
+    EXPECT_EQ(ended, c.ended);
+    EXPECT_EQ(Field(lines[lines.size() - (ended ? 2 : 1)], "loop"), c.lastLoop);
+  }
+}
+
+TEST(FlowSim, CompareNamesTheFirstDifferenceThenEveryField) {
+  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+  const fs::path dir = fs::temp_directory_path() / "quillon_flow_sim_compare";
+  fs::create_directories(dir);
+  const std::string a = (dir / "a.trace").string(), b = (dir / "b.trace").string();
+  std::ofstream(a) << "frame 1 loop 0 ms 16\n game 1 0\nframe 2 loop 0 ms 33\n game 1 0\n";
+  std::ofstream(b) << "frame 1 loop 0 ms 16\n game 1 0\nframe 2 loop 0 ms 33\n game 2 0\n";
+  std::vector<std::string> lines;
+  EXPECT_EQ(RunSim("--compare " + a + " " + a, lines), 0);
+  EXPECT_TRUE(lines.empty());
+  ASSERT_EQ(RunSim("--compare " + a + " " + b, lines), 1);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "line 4, frame 2 (loop 0), game: seleccion 1 -> 2");
+  EXPECT_EQ(lines[2].rfind("  game: seleccion  from frame 2 (loop 0), in 1 frame", 0), 0u) << lines[2];
 }
 
 TEST_F(FlowSim, TheRunEndsWithTheGame) {

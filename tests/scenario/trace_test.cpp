@@ -1,5 +1,5 @@
 // The golden trace's comparison: a difference between two traces is named by its frame and the
-// field that holds it, as the state table names it.
+// field that holds it, as the state table names it, and every field that differs is summed up.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,8 +15,11 @@ namespace {
 
 namespace pt = platform::testing;
 using quillon::Quillon;
+using quillon::testing::CompareTraces;
+using quillon::testing::DifferenceSummary;
 using quillon::testing::FirstTraceDifference;
 using quillon::testing::Runner;
+using quillon::testing::TraceDifferences;
 
 pt::Config Headless() {
   pt::Config c;
@@ -27,6 +30,19 @@ pt::Config Headless() {
 std::string Compare(const std::string& a, const std::string& b) {
   std::istringstream first(a), second(b);
   return FirstTraceDifference(first, second);
+}
+
+TraceDifferences Differences(const std::string& a, const std::string& b) {
+  std::istringstream first(a), second(b);
+  return CompareTraces(first, second);
+}
+
+// A field's name, first frame and count of frames, as one comparable line.
+std::vector<std::string> Fields(const TraceDifferences& d) {
+  std::vector<std::string> out;
+  for (const auto& f : d.fields)
+    out.push_back(f.field + " @" + std::to_string(f.firstFrame) + " x" + std::to_string(f.frames));
+  return out;
 }
 
 // The real game in its main menu (the six objects made), left as the run stopped it.
@@ -117,6 +133,78 @@ TEST_F(TraceDifference, NamesTheHeadingsDrawAndSoundFieldsAndMissingLines) {
   run_.Game().raqueta1.reset();
   EXPECT_NE(Compare(frame, Trace(1)).find("a 'paddles' line in the first, a 'ball' line in the second"),
             std::string::npos);
+}
+
+TEST_F(TraceDifference, SumsUpEveryFieldThatDiffersAndTheFramesOnlyOneTraceHas) {
+  // Six main-loop frames of one run, 1 to 6 here; the other's frame 1 has another time, its ball
+  // stands a pixel over in frames 2 to 4, one more sound plays in frame 3, its clock has turned
+  // in frame 5, and it ends after frame 5.
+  const int base = run_.LoopStart() + 9;  // frame k here is loop 10 + k
+  auto frame = [&](int k) { return std::to_string(base + k); };
+  std::string golden, other;
+  for (int k = 1; k <= 6; ++k) golden += Trace(base + k);
+  Quillon& g = run_.Game();
+  const float bx = g.pelota->bx;
+  const std::string now = " ms " + std::to_string(platform::MilliSecs()) + " ";
+  for (int k = 1; k <= 5; ++k) {
+    if (k >= 2 && k <= 4) g.pelota->bx = bx + 1;
+    if (k == 5) g.treloj.minutos = 2;
+    std::string text = Trace(base + k);
+    g.pelota->bx = bx;
+    g.treloj.minutos = 0;
+    if (k == 1) text.replace(text.find(now), now.size(), " ms 1 ");
+    if (k == 3) text += " sound play sfx/pong.wav 1 1 40\n";
+    other += text;
+  }
+
+  EXPECT_FALSE(Differences(golden, golden).Any());
+  const TraceDifferences d = Differences(golden, other);
+  EXPECT_EQ(Fields(d), (std::vector<std::string>{"ms @" + frame(1) + " x1", "ball: pelota.bx @" + frame(2) + " x3",
+                                                 "sound play: number of lines @" + frame(3) + " x1",
+                                                 "clock: minutos @" + frame(5) + " x1"}));
+  ASSERT_EQ(d.fields.size(), 4u);
+  EXPECT_EQ(d.fields[1].firstLoop, 12);
+  EXPECT_EQ(d.onlyFirst.count, 1);
+  EXPECT_EQ(d.onlyFirst.first, base + 6);
+  EXPECT_EQ(d.onlySecond.count, 0);
+  // Compared the other way round, the frame is only in the second.
+  const TraceDifferences back = Differences(other, golden);
+  EXPECT_EQ(Fields(back), Fields(d));
+  EXPECT_EQ(back.onlyFirst.count, 0);
+  EXPECT_EQ(back.onlySecond.count, 1);
+  EXPECT_EQ(back.onlySecond.last, base + 6);
+
+  // One line a field, then the frames only one trace has; past the bound, how many more.
+  const std::vector<std::string> text = DifferenceSummary(d);
+  ASSERT_EQ(text.size(), 5u);
+  EXPECT_EQ(text[1].rfind("ball: pelota.bx ", 0), 0u) << text[1];
+  EXPECT_NE(text[1].find("from frame " + frame(2) + " (loop 12), in 3 frames"), std::string::npos) << text[1];
+  EXPECT_NE(text[3].find("from frame " + frame(5) + " (loop 15), in 1 frame"), std::string::npos) << text[3];
+  EXPECT_EQ(text[4], "1 frame only in the first trace: " + frame(6));
+  const std::vector<std::string> bounded = DifferenceSummary(d, 2);
+  ASSERT_EQ(bounded.size(), 4u);
+  EXPECT_EQ(bounded[2], "and 2 more fields");
+  EXPECT_EQ(bounded[3], text[4]);
+}
+
+TEST_F(TraceDifference, SumsUpDrawsByImageAndSoundsByWhatHappened) {
+  // One draw of a.png more and one sound stopped more: b.png's draw and the played sound are
+  // still compared with their own, and the trace whose game ended says so.
+  const std::string golden =
+      "frame 1 loop 0 ms 16\n draw a.png 0 1 2 0 0 1 1 3 1\n draw b.png 0 5 6 0 0 1 1 3 1\n"
+      " sound play sfx/pong.wav 1 1 16\nframe 2 loop 0 ms 33\nend ms 40\n";
+  const std::string other =
+      "frame 1 loop 0 ms 16\n draw a.png 0 1 2 0 0 1 1 3 1\n draw a.png 0 1 2 0 0 1 1 3 1\n"
+      " draw b.png 0 5 7 0 0 1 1 3 1\n sound stop - 1 1 16\n sound play sfx/ping.wav 1 1 16\n"
+      "frame 2 loop 0 ms 33\nframe 3 loop 0 ms 50\nframe 4 loop 0 ms 66\n";
+  const TraceDifferences d = Differences(golden, other);
+  EXPECT_EQ(Fields(d), (std::vector<std::string>{"draw a.png: number of lines @1 x1", "draw b.png: y @1 x1",
+                                                 "sound play: sound @1 x1", "sound stop: number of lines @1 x1",
+                                                 "end: number of lines @2 x1"}));
+  EXPECT_EQ(d.onlySecond.count, 2);
+  EXPECT_EQ(d.onlySecond.first, 3);
+  EXPECT_EQ(d.onlySecond.last, 4);
+  EXPECT_EQ(DifferenceSummary(d).back(), "2 frames only in the second trace: 3 to 4");
 }
 
 }  // namespace

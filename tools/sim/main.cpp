@@ -1,30 +1,8 @@
 // sim: runs the real game headless from the start-up on, on the virtual 60 Hz clock, under an input
-// script; prints the asked-for variables after every frame (one JSON object per line) and writes
-// chosen frames as PNG.
+// script; prints the asked-for variables after every frame (one JSON object per line) or the whole
+// trace, hashes or writes chosen frames as PNG; and compares two traces.
 //
-//   sim [--script FILE] [--print NAME,NAME,...] [--frames N] [--png FRAME=PATH]... [--calls]
-//       [--from FRAME] [--list] [--trace] [--no-render] [--hash FRAME]...
-//   sim --compare FIRST SECOND
-//
-// --trace prints, instead of JSON, every frame's whole state, its draw calls and its sounds as
-// plain text (the golden traces). --no-render skips the GPU work (draw calls are still recorded);
-// --hash FRAME prints a 64-bit FNV-1a hash of that frame's pixels as a line "hash FRAME HEX".
-// --compare reads two traces and names the frame and the fields where they first differ (exit
-// status 1), or says nothing (status 0).
-//
-// FRAME is an absolute frame number (1 = the first frame presented, the intro's included) or
-// loop:K, the K-th pass of the main loop. Script lines, '#' starts a comment:
-//
-//   joysticks 2                 attach two virtual joysticks before the start-up (first line)
-//   FRAME key  down|up NAME     NAME: escape space left up right down a q, or a key code
-//   FRAME tap  NAME             down in FRAME, up in the frame after
-//   FRAME button JOY BUTTON down|up
-//   FRAME axis JOY AXIS VALUE   AXIS 0 = x, 1 = y; VALUE -1..1
-//   FRAME stop                  end the run after FRAME
-//
-// An event at FRAME is seen by the game from that frame on: it is queued after the frame before
-// it is presented. Frame 1 takes no input, and loop:1 takes none either (queue it during the
-// intro, by absolute number). Without --frames or a stop line the run ends when the game ends.
+// The options and the script's lines are kUsage below, which sim --help prints.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +23,62 @@
 
 namespace {
 
+constexpr const char* kSynopsis =
+    R"(usage: sim [--script FILE] [--print NAME,...] [--calls] [--from FRAME] [--frames FRAME]
+           [--cap FRAME] [--png FRAME=PATH]... [--hash FRAME]... [--trace] [--no-render]
+       sim --list
+       sim --compare A B
+       sim --help
+)";
+
+constexpr const char* kUsage = R"(
+Runs the game headless from the start-up on, on the virtual 60 Hz clock, under an input script,
+and prints one JSON object per frame with the variables asked for.
+
+  --script FILE     the input script (its lines below); without one, no input
+  --print NAME,...  the variables each JSON line carries; all of them without it
+  --calls           adds the frame's draw calls to each JSON line
+  --from FRAME      prints from that frame on (JSON lines or trace)
+  --frames FRAME    ends the run after that frame, as a stop line does
+  --cap FRAME       ends the run after that frame if neither the game, --frames nor a stop line
+                    has ended it: what was printed stands, "sim: the run did not end by itself
+                    within N frames" goes to standard error and the exit status is 3; a run that
+                    ends before it is not changed by it
+  --png FRAME=PATH  writes that frame's pixels as PNG
+  --hash FRAME      prints "hash FRAME HEX", a 64-bit FNV-1a hash of that frame's pixels
+  --trace           prints, in place of JSON, every frame's whole state, draw calls and sounds as
+                    text (the golden traces), and "end ms N" after it when the game ended by itself
+  --no-render       no GPU work: draw calls are still recorded, no pixels (no --png or --hash)
+  --list            names the variables --print takes
+  --compare A B     names the frame and the fields where traces A and B first differ, then every
+                    field that differs with its first frame and in how many frames, and the
+                    frames only one of them has; status 1 when they differ, 0 when not
+  --help, -h        this text
+
+The run ends when the game ends, or after the first frame that --frames or a stop line names.
+A bad argument or script line ends the sim with status 2.
+
+FRAME is an absolute frame number (1 = the first frame presented, the intro's included) or
+loop:K, the K-th pass of the main loop. Script lines, '#' starts a comment:
+
+  joysticks N                 attach N virtual joysticks before the start-up
+  FRAME key  down|up NAME     NAME: escape space left up right down a q, or a key code
+  FRAME tap  NAME             down in FRAME, up in the frame after
+  FRAME button JOY BUTTON down|up
+  FRAME axis JOY AXIS VALUE   AXIS 0 = x, 1 = y; VALUE -1..1
+  FRAME stop                  end the run after FRAME
+
+An event at FRAME is seen by the game from that frame on: it is queued after the frame before it
+is presented. Frame 1 takes no input, and loop:1 takes none either (queue it during the intro, by
+absolute number). Events for a joystick that is not attached do nothing.
+)";
+
+// A run the cap ended.
+constexpr int kCappedStatus = 3;
+
 using quillon::Quillon;
+using quillon::testing::CompareTraces;
+using quillon::testing::DifferenceSummary;
 using quillon::testing::FrameRef;
 using quillon::testing::Num;
 using quillon::testing::Runner;
@@ -95,9 +128,7 @@ std::string Escape(const std::string& s) {
 }
 
 [[noreturn]] void Usage(const std::string& why) {
-  std::cerr << "sim: " << why << "\n"
-            << "usage: sim [--script FILE] [--print NAME,...] [--frames N] [--png FRAME=PATH]..."
-               " [--calls] [--from FRAME] [--list]\n";
+  std::cerr << "sim: " << why << "\n" << kSynopsis << "(sim --help: every option and script line)\n";
   std::exit(2);
 }
 
@@ -106,7 +137,8 @@ struct Options {
   std::vector<std::pair<FrameRef, std::string>> pngs;
   std::vector<FrameRef> hashes;
   std::vector<const StateField*> print;
-  FrameRef stop{};  // n 0: none
+  std::vector<FrameRef> stops;
+  FrameRef cap{};  // n 0: none
   FrameRef from{false, 1};
   int joysticks = 0;
   bool calls = false;
@@ -164,7 +196,7 @@ void ReadScript(const std::string& path, Options& o) {
                               pt::SetJoystickAxis(r.Joystick(joy), axis, value);
                           }});
     } else if (what == "stop") {
-      o.stop = at;
+      o.stops.push_back(at);
     } else {
       Usage(where + "unknown action '" + what + "'");
     }
@@ -187,7 +219,11 @@ int main(int argc, char** argv) {
     } else if (a == "--print") {
       printList = value();
     } else if (a == "--frames") {
-      if (!ParseFrame(value(), o.stop)) Usage("bad --frames");
+      FrameRef at;
+      if (!ParseFrame(value(), at)) Usage("bad --frames");
+      o.stops.push_back(at);
+    } else if (a == "--cap") {
+      if (!ParseFrame(value(), o.cap)) Usage("bad --cap");
     } else if (a == "--from") {
       if (!ParseFrame(value(), o.from)) Usage("bad --from");
     } else if (a == "--png") {
@@ -206,6 +242,9 @@ int main(int argc, char** argv) {
       FrameRef at;
       if (!ParseFrame(value(), at)) Usage("bad --hash");
       o.hashes.push_back(at);
+    } else if (a == "--help" || a == "-h") {
+      std::cout << kSynopsis << kUsage;
+      return 0;
     } else if (a == "--list") {
       for (const StateField* f : Variables()) std::cout << f->name << "\n";
       return 0;
@@ -214,12 +253,19 @@ int main(int argc, char** argv) {
       std::ifstream a1(first), a2(second);
       if (!a1 || !a2) Usage("cannot read " + (a1 ? second : first));
       const std::string diff = quillon::testing::FirstTraceDifference(a1, a2);
-      if (!diff.empty()) std::cout << diff << "\n";
-      return diff.empty() ? 0 : 1;
+      if (diff.empty()) return 0;
+      std::cout << diff << "\n";
+      std::ifstream b1(first), b2(second);
+      std::cout << "all the differences:\n";
+      for (const std::string& line : DifferenceSummary(CompareTraces(b1, b2)))
+        std::cout << "  " << line << "\n";
+      return 1;
     } else {
       Usage("unknown argument " + a);
     }
   }
+  if (!o.render && (!o.hashes.empty() || !o.pngs.empty()))
+    Usage("--hash and --png read rendered pixels: not with --no-render");
   if (printList.empty()) {
     o.print = Variables();
   } else {
@@ -240,7 +286,9 @@ int main(int argc, char** argv) {
   std::size_t audioSeen = 0;
   std::string traceText;
 
+  int lastFrame = 0;
   run.Observe([&](int frame) {
+    lastFrame = frame;
     const int loop = run.LoopOf(frame);
     if (o.trace) {
       if (run.Reached(o.from, frame)) {
@@ -272,15 +320,28 @@ int main(int argc, char** argv) {
         std::cerr << "sim: cannot write " << path << "\n";
   });
   for (const Event& e : o.events) run.SeenFrom(e.at, [&run, apply = e.apply] { apply(run); });
-  if (o.stop.n) run.StopAt(o.stop);
+  for (const FrameRef& at : o.stops) run.StopAt(at);
+  // After the stops: a frame's stop tests end the run at the first that holds, so the cap holds
+  // only where no stop did.
+  bool capped = false;
+  if (o.cap.n) {
+    run.StopWhen([&](int frame) {
+      capped = run.Reached(o.cap, frame);
+      return capped;
+    });
+  }
 
   if (run.Run()) {
     if (o.trace)
-      std::cout << "end ms " << platform::MilliSecs() << "\n";
+      std::cout << quillon::testing::TraceEnd();
     else
       std::cout << "{\"end\":true,\"ms\":" << platform::MilliSecs() << "}\n";
   }
   platform::Shutdown();
   std::cout.flush();
+  if (capped) {
+    std::cerr << "sim: the run did not end by itself within " << lastFrame << " frames\n";
+    return kCappedStatus;
+  }
   return 0;
 }

@@ -97,8 +97,7 @@ TEST_F(FlowSim, UnknownVariablesAndBadScriptsAreRefused) {
   EXPECT_EQ(RunSim("--no-render --png 3=/dev/null --frames 5", lines), 2);
 }
 
-TEST(FlowSim, TheCapEndsOnlyARunThatWouldGoOn) {
-  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+TEST_F(FlowSim, TheCapEndsOnlyARunThatWouldGoOn) {
   const fs::path script = fs::temp_directory_path() / "quillon_flow_sim_cap.script";
   struct Case {
     const char* what;
@@ -126,8 +125,7 @@ TEST(FlowSim, TheCapEndsOnlyARunThatWouldGoOn) {
   }
 }
 
-TEST(FlowSim, CompareNamesTheFirstDifferenceThenEveryField) {
-  if (!fs::exists(kSim)) GTEST_SKIP() << "sim not built";
+TEST_F(FlowSim, CompareNamesTheFirstDifferenceThenEveryField) {
   const fs::path dir = fs::temp_directory_path() / "quillon_flow_sim_compare";
   fs::create_directories(dir);
   const std::string a = (dir / "a.trace").string(), b = (dir / "b.trace").string();

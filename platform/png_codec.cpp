@@ -2,6 +2,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -12,17 +13,38 @@
 namespace platform::detail {
 namespace {
 
+// Once the last row is inflated, libpng goes on inflating what follows it in the image data,
+// looking for the stream's end, and only then finds that it runs on: a few megabytes of file can
+// hold gigabytes past a one-pixel picture's row. In a whole stream only its end follows the rows
+// (the last block's end code, perhaps an empty block, the Adler-32) with the chunk boundaries
+// between them: a few dozen bytes. Past the rows no more than this is read; more is image data
+// that runs on past them, which is damage.
+constexpr std::size_t kStreamEndBytes = 1024;
+// libpng reads the image data this much at a time (8 KiB unless told), and after the last row it
+// inflates all it holds: with this and kStreamEndBytes, at most about 2 MiB are inflated past the
+// rows. Reads this small cost the real pictures nothing measurable.
+constexpr std::size_t kImageDataRead = 1024;
+
 struct Reader {
   const unsigned char* data;
   std::size_t size;
   std::size_t pos;
+  std::size_t end;             // what may be read: the file, or its stream's end once the rows are out
+  std::uint64_t rowsLeft = 0;  // rows libpng has yet to inflate
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   auto* r = static_cast<Reader*>(png_get_io_ptr(png));
-  if (length > r->size - r->pos) png_error(png, "read past end");
+  if (length > r->end - r->pos) png_error(png, "read past end");
   std::memcpy(out, r->data + r->pos, length);
   r->pos += length;
+}
+
+// A row transform that changes nothing: it is the one call libpng makes between inflating the
+// last row and looking for the stream's end.
+void CountRow(png_structp png, png_row_infop, png_bytep) {
+  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+  if (r->rowsLeft > 0 && --r->rowsLeft == 0) r->end = std::min(r->size, r->pos + kStreamEndBytes);
 }
 
 // libpng reports damage by longjmp; the warnings go nowhere: a bad file is simply not loaded.
@@ -59,6 +81,24 @@ constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 20;
 constexpr png_byte kSkippedChunks[] = {'t', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0, 'i', 'T', 'X', 't', 0,
                                        'i', 'C', 'C', 'P', 0, 's', 'P', 'L', 'T', 0};
 
+// The rows of the image data as the header lays them out, each a filter byte and its samples:
+// every row, or for an interlaced picture the rows of each of the seven passes that holds a pixel.
+struct RowLayout {
+  std::uint64_t rows = 0, bytes = 0;  // bytes saturate: a header may claim more than a uint64
+};
+RowLayout LayOutRows(std::uint64_t width, std::uint64_t height, unsigned bitsPerPixel, bool interlaced) {
+  RowLayout layout;
+  for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+    const std::uint64_t columns = interlaced ? PNG_PASS_COLS(width, pass) : width;
+    const std::uint64_t rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+    if (columns == 0 || rows == 0) continue;
+    const std::uint64_t rowBytes = 1 + (columns * bitsPerPixel + 7) / 8;
+    layout.rows += rows;
+    layout.bytes = rows > (UINT64_MAX - layout.bytes) / rowBytes ? UINT64_MAX : layout.bytes + rows * rowBytes;
+  }
+  return layout;
+}
+
 bool Decode(DecodeJob* job, bool verifyChecksums) {
   if (setjmp(png_jmpbuf(job->png))) return false;
   png_structp png = job->png;
@@ -69,6 +109,7 @@ bool Decode(DecodeJob* job, bool verifyChecksums) {
   png_set_chunk_cache_max(png, kMaxAncillaryChunks);
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, sizeof kSkippedChunks / 5);
+  png_set_compression_buffer_size(png, kImageDataRead);
   if (!verifyChecksums) {
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
@@ -84,6 +125,9 @@ bool Decode(DecodeJob* job, bool verifyChecksums) {
   // smallest stored one: a header claiming more than that is damage, not a picture.
   const std::uint64_t decodedBytes = std::uint64_t{width} * height * 4;
   if (decodedBytes > std::uint64_t{job->reader.size} * 1032 * 32 + (1u << 20)) return false;
+
+  job->reader.rowsLeft = LayOutRows(width, height, 0, interlace != PNG_INTERLACE_NONE).rows;
+  png_set_read_user_transform_fn(png, CountRow);
 
   bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
   if (png_get_valid(png, info, PNG_INFO_tRNS)) {
@@ -110,6 +154,7 @@ bool Decode(DecodeJob* job, bool verifyChecksums) {
   job->rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = pic.pixels.data() + std::size_t{y} * width * 4;
   png_read_image(png, job->rows.data());
+  job->reader.end = job->reader.size;  // the chunks after the image data: read, not inflated
   png_read_end(png, nullptr);
   return true;
 }
@@ -159,7 +204,7 @@ bool DecodePng(const unsigned char* data, int size, Picture& out, bool verifyChe
   // workers too, where an exception that got out would end the program.
   try {
     auto job = std::make_unique<DecodeJob>();
-    job->reader = Reader{data, static_cast<std::size_t>(size), 0};
+    job->reader = Reader{data, static_cast<std::size_t>(size), 0, static_cast<std::size_t>(size)};
     job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FailOnError, IgnoreWarning);
     if (!job->png) return false;
     job->info = png_create_info_struct(job->png);
@@ -184,6 +229,9 @@ bool PngChecksumsHold(const unsigned char* data, std::size_t size) {
   std::vector<unsigned char> sink(1u << 16);
   int zstatus = Z_OK;
   bool first = true, ended = false;
+  // The stream inflates to exactly the header's rows; one byte more is damage, so no more is
+  // inflated (a few megabytes of file could otherwise take seconds, inflating gigabytes).
+  std::uint64_t rowBytes = 0;
   std::size_t pos = 8;
   while (!ended && size - pos >= 12) {
     const std::uint32_t length = be32(pos);
@@ -192,25 +240,35 @@ bool PngChecksumsHold(const unsigned char* data, std::size_t size) {
     const uLong crc = crc32(crc32(0, nullptr, 0), type, static_cast<uInt>(length) + 4);
     if (crc != be32(pos + 8 + length)) break;
     if (first != (std::memcmp(type, "IHDR", 4) == 0)) break;
+    if (first) {
+      static constexpr unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};  // by colour type; 0: none
+      if (length != 13) break;
+      const unsigned char* header = type + 4;
+      const unsigned colorType = header[9], interlace = header[12];
+      if (colorType > 6 || kChannels[colorType] == 0 || interlace > 1) break;
+      rowBytes = LayOutRows(be32(pos + 8), be32(pos + 12), kChannels[colorType] * header[8], interlace == 1).bytes;
+    }
     first = false;
     if (std::memcmp(type, "IDAT", 4) == 0) {
       if (zstatus == Z_STREAM_END) break;  // image data past the end of its stream
       z.next_in = const_cast<Bytef*>(type + 4);
       z.avail_in = length;
-      while (zstatus == Z_OK && (z.avail_in > 0 || z.avail_out == 0)) {
+      while (zstatus == Z_OK && (z.avail_in > 0 || z.avail_out == 0) && z.total_out <= rowBytes) {
         z.next_out = sink.data();
-        z.avail_out = static_cast<uInt>(sink.size());
+        z.avail_out = static_cast<uInt>(std::min<std::uint64_t>(sink.size() - 1, rowBytes - z.total_out) + 1);
         zstatus = inflate(&z, Z_NO_FLUSH);
         if (zstatus == Z_BUF_ERROR) zstatus = Z_OK;  // needs the next chunk's bytes
       }
       if (zstatus != Z_OK && zstatus != Z_STREAM_END) break;
       if (zstatus == Z_STREAM_END && z.avail_in > 0) break;
+      if (z.total_out > rowBytes) break;
     }
     ended = std::memcmp(type, "IEND", 4) == 0;
     pos += 12 + length;
   }
+  const bool whole = ended && pos == size && zstatus == Z_STREAM_END && z.total_out == rowBytes;
   inflateEnd(&z);
-  return ended && pos == size && zstatus == Z_STREAM_END;
+  return whole;
 }
 
 bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<unsigned char>& out) {

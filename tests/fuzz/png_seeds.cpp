@@ -1,7 +1,7 @@
 // Writes the PNG fuzzer's seeds: small pictures of every colour type and legal bit depth, plain
 // and interlaced, with and without tRNS; and the slow inputs, kept as regression inputs: files
-// whose chunks claim far more than they hold, and small files that are huge pictures or hold
-// megabytes of compressed text.
+// whose chunks claim far more than they hold, and small files that are huge pictures, hold
+// megabytes of compressed text or whose image data inflates far past its rows.
 //
 // usage: fuzz_png_seeds SEED_DIR REGRESSION_DIR
 #include <png.h>
@@ -107,6 +107,25 @@ int main(int argc, char** argv) {
   };
   for (const auto& bomb : bombs) {
     if (!Write(regress + "/" + bomb.name + ".png", bomb.png)) return 1;
+    ++written;
+  }
+  // One-pixel pictures whose image data runs on past the row, inflating to 200 MiB or 2 GiB more
+  // (files of 200 KB and 2 MB, in one chunk or in chunks of 8 KiB): the reader used to inflate it
+  // all before it found the stream too long, the larger for seconds.
+  const struct {
+    const char* name;
+    std::uint64_t past;
+    std::size_t chunkBytes;
+  } runOns[] = {
+      {"inflates-200MiB-past-1x1", std::uint64_t{200} << 20, 0},
+      {"inflates-200MiB-past-1x1-8KiB-chunks", std::uint64_t{200} << 20, 8192},
+      {"inflates-2GiB-past-1x1-8KiB-chunks", std::uint64_t{2} << 30, 8192},
+  };
+  for (const auto& runOn : runOns) {
+    png_make::Blank blank;
+    blank.pastRows = static_cast<std::int64_t>(runOn.past);
+    blank.chunkBytes = runOn.chunkBytes;
+    if (!Write(regress + "/" + runOn.name + ".png", png_make::BlankPng(blank))) return 1;
     ++written;
   }
   for (const char* type : {"zTXt", "iTXt", "iCCP"}) {

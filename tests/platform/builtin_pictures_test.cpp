@@ -134,6 +134,31 @@ TEST(PngChecksumsTest, TheBuildsCheckFindsEveryKindOfDamage) {
   }
   EXPECT_TRUE(platform::detail::PngChecksumsHold(good.data(), good.size()));
   for (const Case& c : cases) EXPECT_FALSE(platform::detail::PngChecksumsHold(c.bytes.data(), c.bytes.size())) << c.what;
+  // Every checksum right, but the image data inflates to more or fewer bytes than the header's
+  // rows take, interlaced or not: past them it is not inflated further (200 MiB of it once took
+  // over half a second and passed).
+  const struct {
+    std::uint32_t width, height;
+    int colorType, bitDepth;
+    bool interlaced;
+  } layouts[] = {
+      {1, 1, PNG_COLOR_TYPE_RGBA, 8, false},          {5, 3, PNG_COLOR_TYPE_GRAY, 1, true},
+      {3, 2, PNG_COLOR_TYPE_PALETTE, 2, true},         {16, 9, PNG_COLOR_TYPE_RGB, 16, true},
+      {7, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+  };
+  for (const auto& layout : layouts) {
+    png_make::Blank blank;
+    blank.width = layout.width, blank.height = layout.height, blank.colorType = layout.colorType;
+    blank.bitDepth = layout.bitDepth, blank.interlaced = layout.interlaced;
+    const std::string what = std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                             (layout.interlaced ? " interlaced, " : ", ") + "colour type " +
+                             std::to_string(layout.colorType) + ", inflating past its rows by ";
+    for (std::int64_t past : {std::int64_t{0}, std::int64_t{1}, std::int64_t{-1}, std::int64_t{200} << 20}) {
+      blank.pastRows = past;
+      const Bytes png = png_make::BlankPng(blank);
+      EXPECT_EQ(platform::detail::PngChecksumsHold(png.data(), png.size()), past == 0) << what << past;
+    }
+  }
   // Every embedded picture passed this check when the build embedded it.
   for (const BuiltInFile& f : Pictures()) {
     EXPECT_TRUE(platform::detail::PngChecksumsHold(f.data, static_cast<std::size_t>(f.size))) << f.name;

@@ -2,10 +2,15 @@
 // and the pixel-exact collision test.
 #include "fixtures.h"
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 
 #include "platform/image.h"
 
@@ -335,6 +340,97 @@ TEST_F(ImageTest, PicturesOverAMegapixelAreRefusedHoweverSmallTheFile) {
   int wrong = 0;
   for (int y = 0; y < 1024; ++y) {
     for (int x = 0; x < 1024; ++x) wrong += Pixel(square, x, y) != colour(x, y);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A copy of `bytes` of which only about the first `readable` can be read: the pages after them
+// are mapped without access, so reading past them ends the process.
+class ReadableOnly {
+ public:
+  ReadableOnly(const Bytes& bytes, std::size_t readable) : size_(bytes.size()) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    readable = (readable + page - 1) / page * page;
+    mapped_ = std::max(readable, (size_ + page - 1) / page * page) + page;
+    map_ = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map_ == MAP_FAILED) std::abort();
+    std::copy(bytes.begin(), bytes.end(), static_cast<unsigned char*>(map_));
+    if (mprotect(static_cast<unsigned char*>(map_) + readable, mapped_ - readable, PROT_NONE) != 0) std::abort();
+  }
+  ~ReadableOnly() { munmap(map_, mapped_); }
+  ReadableOnly(const ReadableOnly&) = delete;
+  ReadableOnly& operator=(const ReadableOnly&) = delete;
+  const unsigned char* data() const { return static_cast<const unsigned char*>(map_); }
+  int size() const { return static_cast<int>(size_); }
+
+ private:
+  std::size_t size_, mapped_ = 0;
+  void* map_ = nullptr;
+};
+
+// After the last row only the end of its stream may follow in the image data. A one-pixel picture
+// whose image data runs on to inflate to 200 MiB more (a file of 200 KB) took over half a second
+// to refuse, 2 MB of it several seconds; now each is refused having read no more than its first
+// 16 KiB, and so having inflated no more than about 16 MiB.
+TEST_F(ImageTest, ImageDataRunningOnPastTheRowsIsRefusedEarly) {
+  auto blank = [](std::uint32_t w, std::uint32_t h, int type, int depth, bool interlaced, std::size_t chunkBytes = 0) {
+    png_make::Blank b;
+    b.width = w, b.height = h, b.colorType = type, b.bitDepth = depth, b.interlaced = interlaced;
+    b.chunkBytes = chunkBytes;
+    return b;
+  };
+  const struct {
+    const char* what;
+    png_make::Blank layout;
+  } layouts[] = {
+      {"1 x 1 RGBA", blank(1, 1, PNG_COLOR_TYPE_RGBA, 8, false)},
+      {"1 x 1 RGBA in chunks of 8 KiB", blank(1, 1, PNG_COLOR_TYPE_RGBA, 8, false, 8192)},
+      {"1 x 1 RGBA in chunks of a byte", blank(1, 1, PNG_COLOR_TYPE_RGBA, 8, false, 1)},
+      {"1 x 1 RGBA interlaced", blank(1, 1, PNG_COLOR_TYPE_RGBA, 8, true)},
+      {"5 x 3 grey 1-bit interlaced", blank(5, 3, PNG_COLOR_TYPE_GRAY, 1, true)},
+      {"3 x 2 palette 2-bit interlaced", blank(3, 2, PNG_COLOR_TYPE_PALETTE, 2, true)},
+      {"16 x 16 RGB 16-bit", blank(16, 16, PNG_COLOR_TYPE_RGB, 16, false)},
+  };
+  int i = 0;
+  for (const auto& [what, layout] : layouts) {
+    const std::string name = "gfx/whole" + std::to_string(i++) + ".png";
+    files.Add(name, png_make::BlankPng(layout));
+    const Image img = platform::LoadImage("incbin::" + name, 0);
+    ASSERT_TRUE(img) << what << " (whole)";
+    EXPECT_EQ(platform::ImageHeight(img), static_cast<int>(layout.height)) << what;
+  }
+  // The decodes run in one child process: a read past the readable bytes ends it, and as it names
+  // each picture before decoding it, the failure shows which one read on.
+  EXPECT_EXIT(
+      {
+        for (const auto& [what, layout] : layouts) {
+          png_make::Blank bomb = layout;
+          bomb.pastRows = std::int64_t{200} << 20;
+          const ReadableOnly png(png_make::BlankPng(bomb), 16 << 10);
+          for (bool verified : {true, false}) {
+            std::fprintf(stderr, "%s%s\n", what, verified ? "" : ", unverified");
+            platform::detail::Picture picture;
+            if (platform::detail::DecodePng(png.data(), png.size(), picture, verified)) std::_Exit(1);
+          }
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+
+  // The rows are counted pass by pass, to the last: a picture whose last row alone (noise, in
+  // the seventh pass) takes 8 KiB is not cut short.
+  PngLayout noise;
+  noise.width = 1024, noise.height = 8, noise.bitDepth = 16, noise.interlaced = true;
+  std::mt19937 random(7);
+  for (unsigned n = 0; n < 1024 * 8 * 4; ++n) noise.samples.push_back(static_cast<int>(random() >> 16));
+  files.Add("gfx/noise.png", fixtures::MakePng(noise));
+  const Image img = platform::LoadImage("incbin::gfx/noise.png", 0);
+  ASSERT_TRUE(img);
+  int wrong = 0;
+  for (unsigned n = 0; n < 1024 * 8; ++n) {
+    std::array<int, 4> want;
+    for (unsigned c = 0; c < 4; ++c) want[c] = noise.samples[n * 4 + c] >> 8;
+    wrong += Pixel(img, static_cast<int>(n % 1024), static_cast<int>(n / 1024)) != want;
   }
   EXPECT_EQ(wrong, 0);
 }

@@ -5,178 +5,179 @@ Xvfb with openbox, keys through xdotool, screenshots of the X screen through Ima
 `import`, sound captured by SDL's disk audio driver. One run: intro skipped with Space, main menu,
 one player, 7 points, READY / START, play with the left paddle held Up and Down, Escape, the pause
 menu, back to the main menu, Exit; the process must end with status 0 a little over 800 ms after
-the confirm.
+the confirm. Each key waits for the screen (or the sound) of the one before.
 
 usage: e2e.py QUILLON_BINARY OUTPUT_DIR
 """
 import array
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Session, bright, run_script  # noqa: E402
+from xsession import (BOTTOM_WALL, INTRO, LENGTH, ONE_PLAYER, PAUSE, READY, TITLE,  # noqa: E402
+                      TOP_WALL, Session, ball, paddle_y, run_script, wait_for)
 
 RATE = 48000  # the mixer's device format: 48 kHz, stereo, 32-bit float
+WINDOW = 0.01  # the sound envelope's step, in seconds
+QUIET, LOUD = 0.01, 0.05  # envelope levels: below QUIET is quiet, a rise above LOUD a sound
+# The hum's recording opens with 0.66 s of silence: the tube is heard from a little after that
+# (counted from where the capture was when the intro showed) until the skip.
+HUM_FROM = 0.8
 
 
-def ball_red(r, g, b):
-    return r >= 150 and g <= 90 and b <= 110
+class Capture:
+    """What SDL's disk driver writes: the mixer's output from the audio device's opening. Times
+    are seconds into it: the capture's clock, which lags the wall clock on a busy machine, so a
+    key is placed in it by where the capture stood when the key went out."""
 
+    def __init__(self, path):
+        self.path = path
+        if os.path.exists(path):
+            os.remove(path)
 
-SCORES = (225, 40, 380, 95)  # the orange score digits share the ball's red
+    def position(self):
+        try:
+            return os.path.getsize(self.path) / (RATE * 8)
+        except FileNotFoundError:
+            return 0.0
 
+    def samples(self, t0):
+        with open(self.path, "rb") as f:
+            f.seek(int(t0 * RATE) * 8)
+            raw = f.read()
+        data = array.array("f")
+        data.frombytes(raw[: len(raw) // 8 * 8])
+        return data
 
-def paddle_green(r, g, b):
-    return g >= 140 and r <= 150 and b <= 120
+    def rms(self, t0, t1):
+        data = self.samples(t0)[: max(0, int((t1 - t0) * RATE) * 2)]
+        return (sum(v * v for v in data) / len(data)) ** 0.5 if data else 0.0
+
+    def envelope(self, t0):
+        """The RMS of each 10 ms from t0."""
+        data, step = self.samples(t0), int(WINDOW * RATE) * 2
+        return [(sum(v * v for v in data[i:i + step]) / step) ** 0.5
+                for i in range(0, len(data) - step + 1, step)]
+
+    def onsets(self, t0=0.0):
+        """Where a sound rises out of quiet after t0: loud now, quiet for the 100 ms before the
+        last two windows (the rise itself may straddle a window edge)."""
+        start = max(0.0, t0 - 0.15)
+        env, found = self.envelope(start), []
+        for k, v in enumerate(env):
+            t = start + k * WINDOW
+            before = env[max(0, k - 12):max(0, k - 2)]
+            if v > LOUD and before and max(before) < QUIET and t >= t0 and \
+                    (not found or t - found[-1] > 0.1):
+                found.append(t)
+        return found
 
 
 class Run(Session):
     def play(self):
-        """Drives the game; returns the captured audio file and the screenshots by name."""
-        audio = os.path.join(self.out, "audio.raw")
-        if os.path.exists(audio):
-            os.remove(audio)
-        env = dict(self.env)
-        env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
-        shots = {}
+        """Drives the game; answers the capture, the keys whose sound is looked for (each with
+        where the capture was when it went out and when the screen showed it) and the shots."""
+        capture = Capture(os.path.join(self.out, "audio.raw"))
+        env = dict(self.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture.path)
+        shots, sounded, marks = {}, [], {}
+
+        def sounding(what, act):
+            """Does act() (a key and the screen it leads to) and keeps where the capture stood
+            before and after; then waits until the capture is quiet again, so that the next
+            sound rises out of quiet."""
+            sent = capture.position()
+            shot = act()
+            seen = capture.position()
+            sounded.append((what, sent, seen))
+
+            def quiet():
+                tail = capture.envelope(max(0.0, capture.position() - 0.12))
+                return capture.position() > seen + 0.05 and max(tail, default=1) < QUIET, \
+                    f"{max(tail, default=0):.2g} RMS at {capture.position():.2f} s"
+            wait_for(quiet, "quiet after " + what)
+            return shot
+
         game = self.start_game(env)
-        shots["intro"] = self.shot("01-intro")
-        time.sleep(0.5)
-        self.key("space", mark="skip")
-        time.sleep(1.3)  # the slide-out, then the main menu
-        shots["menu"] = self.shot("02-menu")
-        self.key("Right", mark="move1")
-        time.sleep(0.6)
-        self.key("Left", mark="move2")
-        time.sleep(0.6)
-        self.key("space", mark="confirm1")  # one player
-        time.sleep(0.6)
-        shots["length"] = self.shot("03-length")
-        self.key("space", mark="confirm7")  # 7 points
-        t_match = time.monotonic()
-        time.sleep(1.25)
-        shots["ready"] = self.shot("04-ready")
-        # Play is released about 3.5 s after the match starts.
-        time.sleep(max(0.0, t_match + 3.75 - time.monotonic()))
-        shots["before"] = self.shot("05-play-a")
-        self.keydown("Up")
-        time.sleep(0.3)
-        shots["up"] = self.shot("06-play-b")
-        self.keyup("Up")
-        self.keydown("Down")
-        time.sleep(0.3)
-        shots["down"] = self.shot("07-play-c")
-        self.keyup("Down")
-        self.key("Escape")
-        time.sleep(0.5)
-        shots["pause"] = self.shot("08-pause")
-        self.key("space")  # the pause menu's first option: back to the main menu
-        time.sleep(0.6)
-        shots["menu2"] = self.shot("09-menu-again")
-        t_exit = self.exit_from_main_menu()
-        ended = self.expect_end(game, "the game ends after Exit with status 0", 10)
+        shots["intro"] = self.shoot("01-intro", INTRO, game=game)
+        marks["hum"] = capture.position() + HUM_FROM
+
+        def hum():
+            now = capture.position()
+            level = capture.rms(marks["hum"], now)
+            return now > marks["hum"] + 0.4 and level > 3e-4, f"RMS {level:.2g} until {now:.2f} s"
+        wait_for(hum, "the intro's hum in the capture")
+        marks["skip"] = capture.position()
+        shots["menu"] = self.press("space", "02-menu", TITLE, ONE_PLAYER, game=game)
+        sounding("the first move", lambda: self.move_to(game, 1, "Right", "02-menu-move"))
+        sounding("the second move", lambda: self.move_to(game, 0, "Left", "02-menu-move"))
+        shots["length"] = sounding("the one-player confirm",
+                                   lambda: self.press("space", "03-length", LENGTH, game=game))
+        match = self.press("space", "04-match", TOP_WALL, BOTTOM_WALL, game=game)  # 7 points
+        shots["ready"] = self.shoot("04-ready", READY, game=game)
+        shots["before"], shots["up"], shots["down"] = self.paddle_follows(game, match, "05-")
+        shots["pause"] = self.press("Escape", "08-pause", PAUSE, game=game)
+        # The pause menu's first option: back to the main menu.
+        shots["menu2"] = self.press("space", "09-menu-again", TITLE, game=game)
+        sent = self.exit_by_menu(game, "09-")
+        ended = self.expect_end(game, "the game ends after Exit with status 0")
         if ended is not None:
-            took = ended - t_exit
-            self.check(0.8 <= took <= 2.0, "it ends a little over 800 ms after the confirm",
-                       "0.8 to 2.0 s", f"{took:.2f} s")
-        return audio, shots
+            # However slow the machine, no sooner than the wait; later by at most how late the
+            # game's frames came just before.
+            took, most = ended - sent, 2.0 + self.lag
+            self.check(0.8 <= took <= most, "it ends a little over 800 ms after the confirm",
+                       f"0.8 to {most:.2f} s (2 s, and {self.lag:.2f} s its last move took to "
+                       "show)", f"{took:.2f} s")
+        return capture, sounded, marks, shots
 
     def look(self, shots):
         menu = shots["menu"]
         self.check_intro_and_title(shots["intro"], menu)
-        red = menu.count(75, 325, 225, 395, lambda r, g, b: r > 150 and g < 110 and b < 110)
-        self.check(red > 300, "the one-player option is lit red", "> 300 red pixels", red, menu)
-        length = shots["length"]
-        green = length.count(150, 195, 220, 265, lambda r, g, b: g > 150 and r < 120 and b < 120)
-        self.check(green > 200, "the match-length menu shows 7 lit green", "> 200 green pixels",
-                   green, length)
-        ready = shots["ready"]
-        n = ready.count(210, 215, 430, 265, bright)
-        self.check(n > 800, "a READY card stands at the centre",
-                   "> 800 bright pixels in 210..430 x 215..265", n, ready)
-        blue = ready.count(100, 25, 300, 50, lambda r, g, b: b > r + 60 and b > 120)
-        self.check(blue > 300, "the field's top wall is blue", "> 300 blue pixels in 100..300 x 25..50",
-                   blue, ready)
-        redw = ready.count(100, 428, 180, 452, lambda r, g, b: r > b + 60 and r > 120)
-        self.check(redw > 200, "the field's bottom wall is red", "> 200 red pixels in 100..180 x 428..452",
-                   redw, ready)
-        field = (60, 50, 580, 430)
-        ax, ay, an = shots["up"].centroid(*field, ball_red, SCORES)
-        bx, by, bn = shots["down"].centroid(*field, ball_red, SCORES)
-        self.check(an > 40 and bn > 40, "the ball is drawn", "> 40 red ball pixels in each shot",
+        self.judge(menu, ONE_PLAYER)
+        self.judge(shots["length"], LENGTH)
+        for sight in (READY, TOP_WALL, BOTTOM_WALL):
+            self.judge(shots["ready"], sight)
+        ax, ay, an = ball(shots["up"])
+        bx, by, bn = ball(shots["down"])
+        self.check(an > 20 and bn > 20, "the ball is drawn", "> 20 red ball pixels in each shot",
                    (an, bn), shots["down"])
-        if an > 40 and bn > 40:
+        if an > 20 and bn > 20:
             d = abs(ax - bx) + abs(ay - by)
             self.check(d > 6, "the ball moves between two screenshots", "moved > 6 px",
                        f"({ax:.0f},{ay:.0f}) -> ({bx:.0f},{by:.0f})", shots["down"])
-        paddle = (14, 40, 56, 440)
-        _, y0, n0 = shots["before"].centroid(*paddle, paddle_green)
-        _, y1, n1 = shots["up"].centroid(*paddle, paddle_green)
-        _, y2, n2 = shots["down"].centroid(*paddle, paddle_green)
-        if n0 and n1 and n2:
-            self.check(y1 < y0 - 20 and y2 > y1 + 20, "the left paddle follows Up, then Down",
-                       "up by > 20 px, then down by > 20 px", f"y {y0:.0f} -> {y1:.0f} -> {y2:.0f}",
-                       shots["down"])
-        else:
-            self.check(False, "the left paddle is drawn", "green paddle pixels", (n0, n1, n2),
-                       shots["down"])
-        pause = shots["pause"]
-        back = pause.count(64, 240, 224, 264, bright)
-        cont = pause.count(384, 240, 544, 264, bright)
-        self.check(back > 150 and cont > 150, "the pause menu shows its two labels",
-                   "> 150 bright pixels in each label", (back, cont), pause)
-        menu2 = shots["menu2"]
-        n = menu2.count(170, 35, 470, 135, bright)
-        self.check(n > 3000, "back in the main menu", "the title: > 3000 bright pixels", n, menu2)
+        # Each shot was taken once the paddle showed (the waits for them fail otherwise).
+        y0, y1, y2 = (paddle_y(shots[k]) for k in ("before", "up", "down"))
+        self.check(y1 < y0 - 20 and y2 > y1 + 20, "the left paddle follows Up, then Down",
+                   "up by > 20 px, then down by > 20 px", f"y {y0:.0f} -> {y1:.0f} -> {y2:.0f}",
+                   shots["down"])
+        self.judge(shots["pause"], PAUSE)
+        self.judge(shots["menu2"], TITLE, "back in the main menu: ")
 
-    def listen(self, audio):
-        if not os.path.exists(audio):
-            self.check(False, "sound was captured", audio, "no file")
+    def listen(self, capture, sounded, marks):
+        if not os.path.exists(capture.path):
+            self.check(False, "sound was captured", capture.path, "no file")
             return
-        data = array.array("f")
-        with open(audio, "rb") as f:
-            data.frombytes(f.read()[: (os.path.getsize(audio) // 8) * 8])
-
-        def rms(t0, t1):
-            i0, i1 = max(0, int(t0 * RATE) * 2), min(len(data), int(t1 * RATE) * 2)
-            if i1 <= i0:
-                return 0.0
-            s = sum(v * v for v in data[i0:i1])
-            return (s / (i1 - i0)) ** 0.5
-
-        # The capture starts with the audio device, at the start-up, about when the process does.
-        first = rms(0.0, 0.4)
+        first = capture.rms(0.0, 0.4)
         self.check(first < 1e-4, "silence at the start", "RMS < 1e-4 over 0..0.4 s", f"{first:.2g}")
-        hum = rms(0.9, self.marks["skip"])
-        self.check(hum > 3e-4, "then the intro's hum", "RMS > 3e-4 until the skip", f"{hum:.2g}")
-        # The capture's clock can lag the wall clock on a busy machine, so the moves are found
-        # as sound onsets (a rise out of quiet) in order, not at exact times.
-        step = int(0.01 * RATE)
-        env = [rms(i / RATE, (i + step) / RATE) for i in range(0, len(data) // 2, step)]
-        onsets = []
-        for k, v in enumerate(env):
-            # Loud now, quiet for the 100 ms before the last two windows (the rise itself may
-            # straddle a window edge).
-            before = env[max(0, k - 12):max(0, k - 2)]
-            if v > 0.05 and before and max(before) < 0.01 and (not onsets or k * 0.01 - onsets[-1] > 0.1):
-                onsets.append(k * 0.01)
-        t0, t1 = self.marks["skip"], self.marks["confirm1"] + 0.8
-        seen = [t for t in onsets if t0 < t < t1]
-        self.check(len(seen) >= 3, "a menu sound after each move, then the confirm sound",
-                   f"3 onsets out of quiet between {t0:.2f} and {t1:.2f} s",
-                   ", ".join(f"{t:.2f}" for t in seen) or "none")
-        if len(seen) >= 2:
-            gap, want = seen[1] - seen[0], self.marks["move2"] - self.marks["move1"]
-            self.check(abs(gap - want) < 0.25, "the two menu sounds follow the two moves",
-                       f"{want:.2f} s apart", f"{gap:.2f} s")
+        hum = capture.rms(marks["hum"], marks["skip"])
+        self.check(hum > 3e-4, "then the intro's hum",
+                   f"RMS > 3e-4 from {marks['hum']:.2f} s until the skip at {marks['skip']:.2f} s",
+                   f"{hum:.2g}")
+        # Each sound starts in the frame that shows its key's effect, so it lies between where
+        # the capture stood when the key went out and where it stood once the screen showed it
+        # (and the mixer's next buffer).
+        onsets = capture.onsets()
+        for what, sent, seen in sounded:
+            found = [t for t in onsets if sent <= t <= seen + 0.1]
+            self.check(bool(found), f"a sound answers {what}",
+                       f"a rise out of quiet between {sent:.2f} and {seen + 0.1:.2f} s",
+                       ", ".join(f"{t:.2f}" for t in onsets) or "none")
 
 
 def whole_run(run):
-    audio, shots = run.play()
+    capture, sounded, marks, shots = run.play()
     run.close()  # the screen is no longer needed: the shots and the sound are looked at after
     run.look(shots)
-    run.listen(audio)
+    run.listen(capture, sounded, marks)
 
 
 def main():

@@ -4,15 +4,16 @@
 Each run plays on a real X screen (Xvfb + openbox, keys through xdotool) with SDL's dummy or disk
 audio driver, both of which mix on a thread of their own, and ends in one of three ways:
 
-- exit:   the intro skipped, Left to Exit, Space; the process ends after its 800 ms wait;
+- exit:   the intro skipped, Right to Exit, Space; the process ends after its 800 ms wait;
 - close:  a one-player match started, then the window manager closes the window (wmctrl);
 - sigterm: a one-player match started, then SIGTERM, which the game takes as a quit request.
 
-Every run must end by itself, promptly, with status 0 and nothing on standard error. Screens run
-side by side to keep the whole bounded.
+Every run must end by itself, promptly, with status 0 and nothing on standard error; each key
+waits for the screen of the one before. Screens run side by side to keep the whole bounded.
 
 usage: exits.py QUILLON_BINARY OUTPUT_DIR [RUNS_PER_WAY] [SCREENS]
 """
+import glob
 import os
 import signal
 import subprocess
@@ -21,11 +22,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Session, tools_status  # noqa: E402
+from xsession import WAIT, Failure, Session, tools_status  # noqa: E402
 
-# Longest wait for the end after the last key, close or signal (the Exit path waits 800 ms).
-# (xdotool returns a little after the key went out, hence 0.6 s for the 800 ms wait.)
-PROMPT = {"exit": (0.6, 4.0), "close": (0.0, 3.0), "sigterm": (0.0, 3.0)}
+# How soon after the confirm, close or signal each way must end, on a quiet machine: the Exit path
+# waits 800 ms first. The upper bound grows by how late the game's frames came just before.
+PROMPT = {"exit": (0.8, 4.0), "close": (0.0, 3.0), "sigterm": (0.0, 3.0)}
 
 
 def one_run(s, way, n, out):
@@ -36,31 +37,25 @@ def one_run(s, way, n, out):
     else:
         env["SDL_AUDIODRIVER"] = "dummy"
     game = s.start_game(env)
-    time.sleep(0.3)
-    s.key("space")  # skip the intro
-    time.sleep(1.3)
+    prefix = f"{way}-{n}-"  # its shots, kept only should it fail
     if way == "exit":
-        s.move_to_exit(game)
-        s.key("space")
+        s.skip_intro(game, prefix, look=False)
+        sent = s.exit_by_menu(game, prefix)
     else:
-        s.key("space")  # one player
-        time.sleep(0.6)
-        s.key("space")  # 7 points
-        time.sleep(1.0)
-        if game.poll() is not None:
-            raise Failure(f"{way} {n}: the game ended before the match, status {game.returncode}")
+        s.to_match(game, prefix, look=False)
+        sent = time.monotonic()
         if way == "close":
-            subprocess.run(["wmctrl", "-c", "Quillon"], env=s.env, timeout=5, check=True,
+            subprocess.run(["wmctrl", "-c", "Quillon"], env=s.env, timeout=WAIT, check=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         else:
             game.send_signal(signal.SIGTERM)
-    t_end = time.monotonic()
     lo, hi = PROMPT[way]
+    hi += s.lag
     try:
-        _, err = game.communicate(timeout=10)
-        took = time.monotonic() - t_end
+        _, err = game.communicate(timeout=WAIT)
+        took = time.monotonic() - sent
     except subprocess.TimeoutExpired:
-        s.check(False, f"{way} {n} ends", "an end within 10 s", "still running")
+        s.check(False, f"{way} {n} ends", f"an end within {WAIT:.0f} s", "still running")
         return
     # The disk driver announces itself on standard error; anything else there is a fault.
     err = "\n".join(line for line in err.decode(errors="replace").splitlines()
@@ -68,10 +63,14 @@ def one_run(s, way, n, out):
                                              "CRITICAL:  Writing to file"))).strip()
     if "SDL_DISKAUDIOFILE" in env and os.path.exists(env["SDL_DISKAUDIOFILE"]):
         os.remove(env["SDL_DISKAUDIOFILE"])
-    s.check(game.returncode == 0 and lo <= took <= hi and not err,
-            f"{way} {n} ({env['SDL_AUDIODRIVER']}) ends cleanly",
-            f"status 0 within {lo}..{hi} s, quiet standard error",
+    ok = game.returncode == 0 and lo <= took <= hi and not err
+    s.check(ok, f"{way} {n} ({env['SDL_AUDIODRIVER']}) ends cleanly",
+            f"status 0 within {lo}..{hi:.2f} s ({s.lag:.2f} s for its last key to show), "
+            "quiet standard error",
             f"status {game.returncode} after {took:.2f} s{', ' + repr(err[:300]) if err else ''}")
+    if ok:
+        for shot in glob.glob(os.path.join(out, glob.escape(prefix) + "*.png")):
+            os.remove(shot)
 
 
 def screen(binary, out, jobs, results):
@@ -98,7 +97,9 @@ def main():
         return 2
     binary, out = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 30
-    screens = int(sys.argv[4]) if len(sys.argv) > 4 else max(2, min(6, (os.cpu_count() or 2) // 2))
+    # By the cores this process may use (taskset narrows them), not all the machine has.
+    cores = len(os.sched_getaffinity(0))
+    screens = int(sys.argv[4]) if len(sys.argv) > 4 else max(2, min(6, cores // 2))
     status = tools_status("wmctrl")
     if status is not None:
         return status

@@ -16,7 +16,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import run_script  # noqa: E402
+from xsession import (FIELD, NOT_BALL, PAUSE, TITLE, WAIT, Sight, ball_red, changed,  # noqa: E402
+                      play_released, run_script, wait_for)
 
 
 def no_display(run):
@@ -29,9 +30,10 @@ def no_display(run):
     for what, env in cases:
         try:
             p = subprocess.run([run.binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               timeout=20)
+                               timeout=WAIT)
         except subprocess.TimeoutExpired:
-            run.check(False, f"with {what} the program ends", "an end within 20 s", "still running")
+            run.check(False, f"with {what} the program ends", f"an end within {WAIT:.0f} s",
+                      "still running")
             continue
         err = p.stderr.decode(errors="replace").strip()
         run.check(p.returncode != 0, f"with {what} the status is non-zero", "non-zero", p.returncode)
@@ -39,55 +41,67 @@ def no_display(run):
                   "a message naming the display", repr(err[:200]))
 
 
-def to_match(run, prefix):
-    """From the intro to the start of a one-player, 7-point match."""
-    time.sleep(0.3)
-    run.key("space")  # skip the intro
-    time.sleep(1.3)
-    menu = run.shot(f"{prefix}-menu")
-    run.key("space")  # one player
-    time.sleep(0.6)
-    run.key("space")  # 7 points
-    return menu, time.monotonic()
+# Pixels of the ball's red that differ between two shots: a ball that moved (in its 40 to 80 red
+# pixels, by its spin) and one that stood still, when nothing else in the field is of its red.
+MOVED, STILL = 40, 15
 
 
-def changed(a, b):
-    """Coloured pixels of the field that differ between two shots: the ball and its trail move,
-    the white stars are left out, and so are the paddles and the score and clock above."""
-    n = 0
-    for y in range(100, 430):
-        for x in range(60, 580):
-            pa, pb = a.px(x, y), b.px(x, y)
-            if sum(abs(i - j) for i, j in zip(pa, pb)) > 150 and \
-                    (max(pa) - min(pa) > 80 or max(pb) - min(pb) > 80):
-                n += 1
-    return n
+def star(r, g, b):
+    return min(r, g, b) >= 140
+
+
+def moved(a, b):
+    """Pixels of the field in the ball's red in one shot and not in the other: where the ball
+    moved."""
+    return changed(a, b, FIELD, ball_red, NOT_BALL)
+
+
+def in_play(run, game, match, prefix):
+    """Two shots of the ball in play, the second once it has moved on from the first."""
+    a = run.shoot(f"{prefix}-play-a", play_released(match), game=game)
+
+    def test(shot):
+        n = moved(a, shot)
+        return n > MOVED, n
+    moves = Sight("the ball moves", f"> {MOVED} of its red pixels moved", test)
+    return a, run.shoot(f"{prefix}-play-b", moves, game=game)
+
+
+def paused(run, game, prefix):
+    """Escape, then shots of the pause menu until two in a row show the stars moved on (frames
+    came) and the ball's red where it was: a wave burst from before the pause plays on in it, and
+    dies away. Answers that pair."""
+    names = [f"{prefix}-pause-a", f"{prefix}-pause-b"]
+    pair = [run.press("Escape", names[0], PAUSE, game=game)]
+
+    def look():
+        run.alive(game, "the ball to stand still")
+        shot = run.shot(names[len(pair) % 2])
+        stars, red = changed(pair[-1], shot, FIELD, star), moved(pair[-1], shot)
+        if stars > 20:
+            pair.append(shot)
+        return stars > 20 and red < STILL, \
+            f"{stars} star pixels and {red} of the ball's red changed [{shot.path}]"
+    wait_for(look, "paused, the ball stands still while the stars move on: expected > 20 star "
+                   f"pixels and < {STILL} red changed between two shots")
+    return pair[-2], pair[-1]
 
 
 def no_audio(run):
     env = dict(run.env, SDL_AUDIODRIVER="no-such-driver")
     game = run.start_game(env)
-    intro = run.shot("noaudio-intro")
-    menu, t_match = to_match(run, "noaudio")
-    time.sleep(max(0.0, t_match + 4.0 - time.monotonic()))  # play is released about 3.5 s in
-    a = run.shot("noaudio-play-a")
-    time.sleep(0.3)
-    b = run.shot("noaudio-play-b")
-    run.key("Escape")
-    time.sleep(0.5)
-    p1 = run.shot("noaudio-pause-a")
-    time.sleep(0.3)
-    p2 = run.shot("noaudio-pause-b")
-    run.key("space")  # back to the main menu
-    time.sleep(0.6)
-    run.exit_from_main_menu()
-    run.expect_end(game, "without audio the game still ends by Exit with status 0", 10)
+    intro, menu, match = run.to_match(game, "noaudio-")
+    a, b = in_play(run, game, match, "noaudio")
+    p1, p2 = paused(run, game, "noaudio")
+    run.press("space", "noaudio-menu-again", TITLE, game=game)  # back to the main menu
+    run.exit_by_menu(game, "noaudio-")
+    run.expect_end(game, "without audio the game still ends by Exit with status 0")
     err = game.stderr.read().decode(errors="replace") if game.stderr else ""
     run.check_intro_and_title(intro, menu, "without audio ")
-    moving, still = changed(a, b), changed(p1, p2)
-    run.check(moving > 300 and still < moving / 4, "without audio the ball is in play",
-              "> 300 coloured pixels changed in 0.3 s of play, a quarter of that paused",
-              f"{moving} in play, {still} paused", b)
+    moving, still = moved(a, b), moved(p1, p2)
+    run.check(moving > MOVED and still < STILL, "without audio the ball is in play",
+              f"> {MOVED} of its red pixels moved in play, < {STILL} paused while the stars "
+              "moved on", f"{moving} in play, {still} paused", p2)
     run.check("Assertion" not in err and "runtime error" not in err, "without audio nothing is reported",
               "a quiet standard error", repr(err[:200]))
 
@@ -95,22 +109,21 @@ def no_audio(run):
 def window_close(run):
     env = dict(run.env, SDL_AUDIODRIVER="dummy")
     game = run.start_game(env)
-    _, t_match = to_match(run, "close")
-    time.sleep(max(0.0, t_match + 4.5 - time.monotonic()))
-    a = run.shot("close-in-play-a")
-    time.sleep(0.3)
-    b = run.shot("close-in-play-b")
+    a, b = in_play(run, game, run.to_match(game, "close-")[2], "close")
     t_close = time.monotonic()
     r = subprocess.run(["wmctrl", "-c", "Quillon"], env=run.env, stdout=subprocess.PIPE,
-                       stderr=subprocess.STDOUT, timeout=5)
+                       stderr=subprocess.STDOUT, timeout=WAIT)
     run.check(r.returncode == 0, "wmctrl finds the game's window", "status 0", r.returncode)
-    moving = changed(a, b)
-    run.check(moving > 300, "the match was in play before the close",
-              "> 300 coloured pixels changed in 0.3 s", moving, b)
-    ended = run.expect_end(game, "a window close ends the program with status 0", 5)
+    moving = moved(a, b)
+    run.check(moving > MOVED, "the match was in play before the close",
+              f"> {MOVED} of the ball's red pixels moved", moving, b)
+    ended = run.expect_end(game, "a window close ends the program with status 0")
     if ended is not None:
-        took = ended - t_close
-        run.check(took < 2.0, "it ends promptly", "< 2 s after the close", f"{took:.2f} s")
+        # Later by at most how late the game's frames came just before.
+        took, most = ended - t_close, 2.0 + run.lag
+        run.check(took < most, "it ends promptly",
+                  f"< {most:.2f} s after the close (2 s, and {run.lag:.2f} s its last key took "
+                  "to show)", f"{took:.2f} s")
 
 
 def main():

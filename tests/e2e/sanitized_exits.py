@@ -18,73 +18,22 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import W, H, Failure, bright, lit_main_option, run_script  # noqa: E402
+from xsession import PAUSE, TITLE, WAIT, Failure, run_script, wait_for  # noqa: E402
 
 REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error")
-# The instrumented game is slow to start and its frames come late on a busy machine, so every key
-# waits for the screen it is meant for, and a menu move is repeated until the option is lit.
-WAIT = 20.0
-
-
-def intro(shot):
-    return shot.count(0, 0, W, H, bright) > 2000
-
-
-def main_menu(shot):
-    return shot.count(170, 35, 470, 135, bright) > 3000
-
-
-def length_menu(shot):
-    return shot.count(150, 195, 220, 265, lambda r, g, b: g > 150 and r < 120 and b < 120) > 200
-
-
-def pause_menu(shot):
-    return shot.count(64, 240, 224, 264, bright) > 150 and shot.count(384, 240, 544, 264, bright) > 150
-
-
-def wait_for(s, game, what, test):
-    deadline = time.monotonic() + WAIT
-    while time.monotonic() < deadline:
-        if game.poll() is not None:
-            raise Failure(f"the game ended waiting for {what}, status {game.returncode}")
-        shot = s.shot("now")
-        if test(shot):
-            return shot
-        time.sleep(0.3)
-    shot = s.shot(f"no-{what.replace(' ', '-')}")
-    raise Failure(f"no {what} within {WAIT:.0f} s [{shot.path}]")
 
 
 def play_a_little(s, game):
     """Skips the intro, starts a one-player match of 7 points and moves the paddle in play."""
-    wait_for(s, game, "intro", intro)
-    s.focus_game(game.pid)  # the window may have come after start_game looked for it
-    s.key("space")  # skip the intro
-    wait_for(s, game, "main menu", lambda shot: main_menu(shot) and lit_main_option(shot) == 0)
-    s.key("space")  # one player
-    wait_for(s, game, "match length menu", length_menu)
-    s.key("space")  # 7 points
-    time.sleep(5.0)  # READY / START, then play is released
-    s.keydown("Up")
-    time.sleep(0.5)
-    s.keyup("Up")
-    s.keydown("Down")
-    time.sleep(0.5)
-    s.keyup("Down")
-    if game.poll() is not None:
-        raise Failure(f"the game ended during the match, status {game.returncode}")
+    s.paddle_follows(game, s.to_match(game, look=False)[2])
 
 
 def by_menu(s, game):
-    s.key("Escape")
-    wait_for(s, game, "pause menu", pause_menu)
-    s.key("space")  # the pause menu's first option: back to the main menu
-    wait_for(s, game, "main menu", main_menu)
-    s.move_to_exit(game)
-    s.key("space")
+    s.press("Escape", "pause", PAUSE, game=game)
+    s.press("space", "main-menu", TITLE, game=game)  # the pause menu's first option
+    s.exit_by_menu(game)
 
 
 def by_sigterm(s, game):
@@ -105,17 +54,23 @@ class SoundServer:
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
              "--load=module-native-protocol-unix", "--load=module-null-sink sink_name=quiet"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if subprocess.run(["pactl", "info"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                return
-            time.sleep(0.1)
-        self.close()
-        raise Failure("the PulseAudio server did not start")
+
+        def answers():
+            if self.proc.poll() is not None:
+                raise Failure(f"the PulseAudio server ended, status {self.proc.returncode}")
+            r = subprocess.run(["pactl", "info"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+            return r.returncode == 0, f"pactl status {r.returncode}"
+        try:
+            wait_for(answers, "the PulseAudio server answers")
+        except Failure:
+            self.close()
+            raise
 
     def streams(self):
         r = subprocess.run(["pactl", "list", "short", "sink-inputs"], env=dict(os.environ, **self.env),
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=10)
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                           timeout=WAIT)
         return len(r.stdout.splitlines())
 
     def close(self):
@@ -132,7 +87,7 @@ def one_run(s, way, end, log, server=None):
     env = dict(s.env)
     if server:
         env.update(server.env)
-    game = s.start_game(env, wait=1.0)
+    game = s.start_game(env)
     play_a_little(s, game)
     if server:
         n = server.streams()
@@ -140,10 +95,11 @@ def one_run(s, way, end, log, server=None):
                 f"{n} streams")
     end(s, game)
     try:
-        out, err = game.communicate(timeout=30)
+        out, err = game.communicate(timeout=WAIT)
     except subprocess.TimeoutExpired:
         shot = s.shot(f"{os.path.splitext(os.path.basename(log))[0]}-still-running")
-        s.check(False, f"{way}: the game ends", "an end within 30 s", "still running", shot)
+        s.check(False, f"{way}: the game ends", f"an end within {WAIT:.0f} s", "still running",
+                shot)
         return
     text = out.decode(errors="replace") + err.decode(errors="replace")
     with open(log, "w") as f:

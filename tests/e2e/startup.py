@@ -20,7 +20,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, run_script  # noqa: E402
+from xsession import INTRO, WAIT, Failure, run_script  # noqa: E402
 
 # In MiB. Below about 90 the libraries or the first GL context do not fit; above that the X library
 # refuses the GL context (X_GLXCreateContext BadValue) and ends the process itself. In the last
@@ -37,30 +37,15 @@ MESA_BAND_MIB = 100
 ABOVE_NEED_MIB = 256
 # Runs side by side on the one screen.
 PARALLEL = 4
-
-
-def window_of(s, pid):
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=s.env, timeout=5,
-                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return r.stdout.split()
-
-
-def wait_up(s, game, seconds):
-    """True once the game's window appears, False if it ends first; None when neither happens."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if game.poll() is not None:
-            return False
-        if window_of(s, game.pid):
-            return True
-        time.sleep(0.1)
-    return None
+# Without a bus the window shows in about a second on a quiet machine; this still tells a start
+# held up waiting for a bus (libdbus waits 25 s for a reply) from one that is only slow.
+NO_BUS_START = 20
 
 
 def terminate(game):
     game.send_signal(signal.SIGTERM)
     try:
-        game.wait(timeout=5)
+        game.wait(timeout=WAIT)
     except subprocess.TimeoutExpired:
         game.kill()
         game.wait()
@@ -78,7 +63,7 @@ def one_limit(s, binary, mib, results):
                for k, f in (("out", game.stdout), ("err", game.stderr))]
     for t in readers:
         t.start()
-    up = wait_up(s, game, 20)
+    up = s.window_up(game)
     status = terminate(game) if up or up is None else game.wait()
     for t in readers:
         t.join()
@@ -90,10 +75,10 @@ def address_space_needed(s, binary):
     """The game's peak address space in MiB, once up in a window without a limit."""
     game = subprocess.Popen([binary], env=dict(s.env, SDL_AUDIODRIVER="dummy", LP_NUM_THREADS=LLVMPIPE_THREADS),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    up = wait_up(s, game, 20)
+    up = s.window_up(game)
     peak = None
     if up:
-        time.sleep(1.0)  # into the intro: every thread started
+        s.shoot("need-intro", INTRO, game=game)  # into the intro: every thread started
         with open(f"/proc/{game.pid}/status") as f:
             for line in f:
                 if line.startswith("VmPeak:"):
@@ -120,7 +105,8 @@ def memory_ladder(s, binary):
         up, status, said = results[mib]
         last = said.splitlines()[-1][:120] if said else ""
         if up is None:
-            s.check(False, f"under {mib} MiB the game comes up or ends", "a window or an end in 20 s",
+            s.check(False, f"under {mib} MiB the game comes up or ends",
+                    f"a window or an end in {WAIT:.0f} s",
                     f"neither (SIGTERM then: {status})")
         elif up:
             s.check(status == 0, f"under {mib} MiB the game comes up; SIGTERM ends it", "status 0", status)
@@ -131,24 +117,15 @@ def memory_ladder(s, binary):
             "a window", results[need + ABOVE_NEED_MIB][0])
 
 
-def exit_by_menu(s, game):
-    time.sleep(1.0)  # the intro takes keys a moment after the window shows
-    s.focus_game(game.pid)
-    time.sleep(0.3)
-    s.key("space")  # skip the intro
-    # A slow build may still be in the intro, which ends by itself: the menu is waited for.
-    s.move_to_exit(game, seconds=30)
-    s.key("space")
-
-
-def no_session_bus(s, binary, runs=3, seconds=10):
+def no_session_bus(s, binary, runs=3, seconds=NO_BUS_START):
     env = {k: v for k, v in s.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
     env["SDL_AUDIODRIVER"] = "dummy"
     for n in range(runs):
         game = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
+        s.procs.append(game)  # ended with the step should it fail
         t0 = time.monotonic()
-        up = wait_up(s, game, seconds)
+        up = s.window_up(game, seconds)
         took = time.monotonic() - t0
         s.check(up is True, f"without a session bus, run {n + 1}: the window appears",
                 f"within {seconds} s", f"after {took:.1f} s" if up else ("an end" if up is False else "no window"))
@@ -156,22 +133,25 @@ def no_session_bus(s, binary, runs=3, seconds=10):
             if up is None:
                 terminate(game)
             continue
-        exit_by_menu(s, game)
+        s.focus_game(game)
+        s.skip_intro(game, "nobus-", look=False)
+        s.exit_by_menu(game, "nobus-")
         try:
-            game.wait(timeout=10)
+            game.wait(timeout=WAIT)
             s.check(game.returncode == 0, f"without a session bus, run {n + 1}: Exit ends it", 0,
                     game.returncode)
         except subprocess.TimeoutExpired:
-            s.check(False, f"without a session bus, run {n + 1}: Exit ends it", "an end in 10 s",
+            s.check(False, f"without a session bus, run {n + 1}: Exit ends it",
+                    f"an end in {WAIT:.0f} s",
                     f"still running (SIGTERM: {terminate(game)})")
 
 
 def closed_streams(s, binary):
     env = dict(s.env, SDL_AUDIODRIVER="dummy", LP_NUM_THREADS=LLVMPIPE_THREADS)
     game = subprocess.Popen(["bash", "-c", 'exec "$0" <&- >&- 2>&-', binary], env=env)
-    up = wait_up(s, game, 10)
+    up = s.window_up(game)
     if not up:
-        s.check(False, "with closed streams the game comes up", "a window in 10 s",
+        s.check(False, "with closed streams the game comes up", f"a window in {WAIT:.0f} s",
                 "an end" if up is False else "no window")
         if up is None:
             terminate(game)

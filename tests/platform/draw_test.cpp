@@ -367,9 +367,16 @@ TEST_F(DrawTest, SteadyFramesOfManyTexturesFaultInNoFreshMemory) {
     return u.ru_minflt;
   };
   for (int i = 0; i < 10; ++i) frame();
-  const long before = faults();
-  for (int i = 0; i < 10; ++i) frame();
-  EXPECT_LT((faults() - before) / 10, 100) << "page faults a frame";
+  // The quietest of a few runs of frames: on a busy machine the GL's threads can fall behind and
+  // take fresh memory for a while, but memory handed back would fault in again in every run.
+  long fewest = -1;
+  for (int run = 0; run < 5 && (fewest < 0 || fewest >= 100); ++run) {
+    const long before = faults();
+    for (int i = 0; i < 10; ++i) frame();
+    const long perFrame = (faults() - before) / 10;
+    if (fewest < 0 || perFrame < fewest) fewest = perFrame;
+  }
+  EXPECT_LT(fewest, 100) << "page faults a frame, in the quietest run of ten frames";
 }
 
 // When each frame is due, given when it is presented; the grid's period is 10.

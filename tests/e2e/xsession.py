@@ -6,10 +6,12 @@ Every step waits for what it looks at (the window, a frame, a lit option, the en
 deadline long enough for a busy machine, never for a fixed time: beside twice as many busy jobs as
 cores the game's start and its frames come seconds late."""
 import os
+import select
 import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 W, H = 640, 480
@@ -99,6 +101,18 @@ class Screen:
                     sy += y
                     n += 1
         return (sx / n, sy / n, n) if n else (None, None, 0)
+
+
+def how_ended(p):
+    """How a process stands: running, ended with its status, or killed by its signal."""
+    if p.returncode is None:
+        return "is running"
+    if p.returncode < 0:
+        try:
+            return f"was killed by {signal.Signals(-p.returncode).name}"
+        except ValueError:
+            return f"was killed by signal {-p.returncode}"
+    return f"ended with status {p.returncode}"
 
 
 def inside(x, y, regions):
@@ -258,6 +272,9 @@ class Session:
         self.checks = []
         self.t0 = time.monotonic()
         self.env = None
+        # The screen's processes as (name, process, what it prints), and those files.
+        self._x = []
+        self._logs = []
         # How long the game took to show the last key awaited on the screen: how late its frames
         # come on this machine now.
         self.lag = 0.0
@@ -274,33 +291,73 @@ class Session:
         self.check(ok, when + sight.what, sight.expected, seen, shot)
 
     def start_x(self):
+        """Starts Xvfb, then openbox, and waits until openbox manages the screen. A screen that
+        does not start raises a Failure with what both printed and how each ended."""
         # Xvfb picks a free display number itself, so that sessions started side by side (here or
-        # by another test on the machine) never share one.
+        # by another test on the machine) never share one. -noreset: by default the server resets
+        # when its last client leaves, and the first look below could be that client while
+        # openbox's own connection is still being made; the reset closes it and openbox dies of
+        # the broken pipe, saying nothing.
         r, w = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{W}x{H}x24",
-                                 "-nolisten", "tcp"], pass_fds=(w,),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xvfb_log = self._log()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0",
+                                 f"{W}x{H}x24", "-nolisten", "tcp"], pass_fds=(w,),
+                                stdout=xvfb_log, stderr=subprocess.STDOUT)
         os.close(w)
         self.procs.append(xvfb)
+        self._x = [("Xvfb", xvfb, xvfb_log)]
         with os.fdopen(r) as f:
-            number = f.readline().strip()
+            ready, _, _ = select.select([f], [], [], WAIT)
+            number = f.readline().strip() if ready else ""
         if not number:
-            raise Failure("Xvfb did not start")
+            if not ready:
+                raise Failure(f"Xvfb gave no display number within {WAIT:.0f} s; "
+                              f"{self.x_report()}")
+            try:  # it closed the pipe unwritten: it is ending
+                xvfb.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+            raise Failure(f"Xvfb gave no display number; {self.x_report()}")
         self.env = dict(os.environ)
         self.env.update({"DISPLAY": f":{number}"})
         for k in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY"):
             self.env.pop(k, None)
-        wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+        wm_log = self._log()
+        wm = subprocess.Popen(["openbox"], env=self.env, stdout=wm_log,
+                              stderr=subprocess.STDOUT)
         self.procs.append(wm)
+        self._x.append(("openbox", wm, wm_log))
 
         def managed():
-            if wm.poll() is not None:
-                raise Failure(f"openbox ended, status {wm.returncode}")
+            for name, p, _ in self._x:
+                if p.poll() is not None:
+                    raise Failure(f"openbox did not manage the screen: {name} ended first")
             r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
             return "window id" in r.stdout, r.stdout.strip()
-        wait_for(managed, "openbox manages the screen")
+        try:
+            wait_for(managed, "openbox manages the screen")
+        except Failure as e:
+            raise Failure(f"{e}; {self.x_report()}") from None
+
+    def _log(self):
+        """A file that takes what an X process prints, read back should the screen fail."""
+        f = tempfile.TemporaryFile()
+        self._logs.append(f)
+        return f
+
+    def x_report(self):
+        """How the screen's processes stand and what each printed, for a failure."""
+        parts = []
+        for name, p, log in self._x:
+            p.poll()
+            log.seek(0)
+            text = log.read().decode(errors="replace").strip()
+            if len(text) > 1500:
+                text = "..." + text[-1500:]
+            said = f"printed {text!r}" if text else "printed nothing"
+            parts.append(f"{name} {how_ended(p)}, {said}")
+        return "; ".join(parts)
 
     def alive(self, game, what):
         if game is not None and game.poll() is not None:
@@ -509,3 +566,6 @@ class Session:
                     p.wait(timeout=3)
                 except subprocess.TimeoutExpired:
                     p.kill()
+                    p.wait()
+        for f in self._logs:
+            f.close()

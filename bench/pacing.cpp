@@ -3,6 +3,7 @@
 // program pacing the same work plainly on the same display straight after. Both are timed where
 // the present is entered (what a program controls) and where it returns (what the screen gets).
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,12 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench.h"
@@ -40,35 +44,171 @@ constexpr int kIntervals = 600;     // 10 s
 // floor is never the heavier of the two.
 constexpr int kFloorQuads = 3;
 
-pid_t Spawn(const std::vector<std::string>& args) {
+// The longest wait for the X screen (Xvfb's display, openbox managing it), for a busy machine.
+constexpr int kScreenWaitMs = 30000;
+
+// Starts a program with its output to `outFd`, or to /dev/null when that is -1. Answers its pid,
+// or -1 when it could not be started.
+pid_t Spawn(const std::vector<std::string>& args, int outFd = -1) {
   std::vector<std::string> all = args;
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (outFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = 0;
   const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return err == 0 ? pid : -1;
 }
 
+// One of the X screen's processes (Xvfb, openbox), what it prints kept for a failure.
+class XProcess {
+ public:
+  explicit XProcess(std::string name) : name_(std::move(name)), log_(std::tmpfile()) {
+    // Only the process it is for gets it, not the game and floor runs started later.
+    if (log_ != nullptr) fcntl(fileno(log_), F_SETFD, FD_CLOEXEC);
+  }
+  XProcess(const XProcess&) = delete;
+  XProcess& operator=(const XProcess&) = delete;
+  ~XProcess() {
+    Stop();
+    if (log_ != nullptr) std::fclose(log_);
+  }
+
+  bool Start(const std::vector<std::string>& args) {
+    pid_ = Spawn(args, log_ != nullptr ? fileno(log_) : -1);
+    return pid_ > 0;
+  }
+
+  bool Running() {
+    if (pid_ <= 0) return false;
+    if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
+    pid_ = -1;
+    ended_ = true;
+    return false;
+  }
+
+  void Stop() {
+    if (!Running()) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, &status_, 0);
+    pid_ = -1;
+    ended_ = true;
+  }
+
+  // How it stands and what it printed, e.g. "openbox ended with status 1, printed nothing".
+  std::string Describe() {
+    std::string out = name_;
+    if (Running()) {
+      out += " is running";
+    } else if (!ended_) {
+      out += " could not be started";
+    } else if (WIFSIGNALED(status_)) {
+      out += std::string(" was killed by signal ") + std::to_string(WTERMSIG(status_)) + " (" +
+             strsignal(WTERMSIG(status_)) + ")";
+    } else {
+      out += " ended with status " + std::to_string(WEXITSTATUS(status_));
+    }
+    std::string text;
+    if (log_ != nullptr) {
+      std::fflush(log_);
+      std::rewind(log_);
+      char buf[512];
+      std::size_t n = 0;
+      while ((n = std::fread(buf, 1, sizeof buf, log_)) > 0) text.append(buf, n);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    if (text.size() > 1500) text = "..." + text.substr(text.size() - 1500);
+    return out + (text.empty() ? ", printed nothing" : ", printed: " + text);
+  }
+
+  // Gives it up to `ms` to end by itself (one that closed its side of a pipe may be ending).
+  void AwaitEnd(int ms) {
+    for (int waited = 0; waited < ms && Running(); waited += 50) usleep(50000);
+  }
+
+ private:
+  std::string name_;
+  std::FILE* log_;
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool ended_ = false;
+};
+
 // Xvfb on a display number it finds free itself, so that runs side by side never share one.
-// Answers the display (":N"), or "" when none started.
-std::string StartX(pid_t& xvfb) {
+// -noreset: by default the server resets when its last client leaves, and a look at the screen
+// made while openbox's own connection is still being set up could be that client; the reset
+// closes openbox's connection and it dies. Answers the display (":N"), or "" when none started.
+std::string StartX(XProcess& xvfb) {
   int fds[2];
   if (pipe(fds) != 0) return "";
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // only the writing end goes to Xvfb
-  xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                "-nolisten", "tcp"});
+  const bool started = xvfb.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset",
+                                   "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
   close(fds[1]);
   std::string number;
   char c = 0;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  // Xvfb writes its number once it takes clients; the pipe closes unwritten if it fails.
+  pollfd ready{fds[0], POLLIN, 0};
+  while (started && poll(&ready, 1, kScreenWaitMs) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') {
+    number += c;
+  }
   close(fds[0]);
-  return xvfb > 0 && !number.empty() ? ":" + number : "";
+  if (started && number.empty()) xvfb.AwaitEnd(5000);
+  return started && !number.empty() ? ":" + number : "";
+}
+
+// Whether a window manager holds the screen: it has named its check window on the root, which
+// openbox does once it manages the screen. Asked of xprop, so that a server going away cannot end
+// the bench (Xlib exits the process on a lost connection).
+bool WindowManagerHolds(const std::string& display, std::string& seen) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  const pid_t pid = Spawn({"xprop", "-display", display, "-root", "_NET_SUPPORTING_WM_CHECK"},
+                          fds[1]);
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  ssize_t n = 0;
+  while (pid > 0 && (n = read(fds[0], buf, sizeof buf)) > 0) {
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  if (pid <= 0) {
+    seen = "xprop could not be started";
+    return false;
+  }
+  waitpid(pid, nullptr, 0);
+  while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
+  seen = out.empty() ? "xprop printed nothing" : "xprop: " + out;
+  return out.find("window id") != std::string::npos;
+}
+
+// Waits until openbox manages the screen, up to kScreenWaitMs. Answers "" once it does, else why
+// not.
+std::string AwaitWindowManager(const std::string& display, XProcess& xvfb, XProcess& wm) {
+  const std::int64_t end = WallNs() + std::int64_t{kScreenWaitMs} * 1000000;
+  std::string seen = "not asked";
+  while (true) {
+    if (!xvfb.Running() || !wm.Running()) {
+      return "the screen's processes did not both last; " + xvfb.Describe() + "; " + wm.Describe();
+    }
+    if (WindowManagerHolds(display, seen)) return "";
+    if (WallNs() > end) {
+      return "not within " + std::to_string(kScreenWaitMs / 1000) + " s (last look: " + seen +
+             "); " + xvfb.Describe() + "; " + wm.Describe();
+    }
+    usleep(50000);
+  }
 }
 
 // One program's frames: when each was rendered (ready to wait for its deadline), and when its
@@ -137,12 +277,6 @@ Steadiness Judge(const std::vector<std::int64_t>& times) {
   return s;
 }
 
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-}
-
 }  // namespace
 
 int PacingChild(const std::vector<std::string>& args) {
@@ -194,20 +328,25 @@ int PacingBench(const Options&) {
   const int cpuCount = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
   if (cpuCount > 0) setenv("LP_NUM_THREADS", std::to_string(cpuCount).c_str(), 0);
   const char* threads = std::getenv("LP_NUM_THREADS");
-  pid_t xvfb = -1;
+  XProcess xvfb("Xvfb"), wm("openbox");
   const std::string display = StartX(xvfb);
   Heading("Frame pacing in a real window: Xvfb " + display + " (1024 x 768) + openbox, the busy "
           "match frame, " + std::to_string(kIntervals) + " intervals (10 s) after " +
           std::to_string(kWarmupFrames) + " frames; then the floor on the same display; " +
           "LP_NUM_THREADS " + (threads ? threads : "unset"));
   if (display.empty()) {
-    std::printf("  no X server (Xvfb) could be started: not measured\n");
-    Stop(xvfb);
+    std::printf("  no X server (Xvfb) could be started: not measured (%s)\n",
+                xvfb.Describe().c_str());
     return 0;
   }
   setenv("DISPLAY", display.c_str(), 1);
-  const pid_t wm = Spawn({"openbox"});
-  usleep(500000);
+  wm.Start({"openbox"});
+  // Measured only with the window manager holding the screen, as on a player's desktop.
+  const std::string why = AwaitWindowManager(display, xvfb, wm);
+  if (!why.empty()) {
+    std::printf("  openbox did not manage the screen: not measured; %s\n", why.c_str());
+    return 0;
+  }
   const ChildResult r = RunSelf({"--pacing-child", display});
   // The floor: the same pacing done plainly (render, glFinish, sleep to 0.4 ms before a 60 Hz
   // deadline, spin, present) with nothing else around the present.
@@ -215,8 +354,8 @@ int PacingBench(const Options&) {
   const ChildResult f = RunFloor({"paced", std::to_string(kFloorQuads), std::to_string(kWarmupFrames),
                                   std::to_string(kIntervals + 1)});
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  Stop(wm);
-  Stop(xvfb);
+  wm.Stop();
+  xvfb.Stop();
   if (!r.ok) {
     std::printf("  the run failed (status %d)\n%s", r.status, r.other.c_str());
     return 1;

@@ -272,9 +272,8 @@ class Session:
         self.checks = []
         self.t0 = time.monotonic()
         self.env = None
-        # The screen's processes as (name, process, what it prints), and those files.
+        # The screen's processes as (name, process, the file of what it prints).
         self._x = []
-        self._logs = []
         # How long the game took to show the last key awaited on the screen: how late its frames
         # come on this machine now.
         self.lag = 0.0
@@ -299,7 +298,7 @@ class Session:
         # openbox's own connection is still being made; the reset closes it and openbox dies of
         # the broken pipe, saying nothing.
         r, w = os.pipe()
-        xvfb_log = self._log()
+        xvfb_log = tempfile.TemporaryFile()  # what it prints, read back should the start fail
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0",
                                  f"{W}x{H}x24", "-nolisten", "tcp"], pass_fds=(w,),
                                 stdout=xvfb_log, stderr=subprocess.STDOUT)
@@ -322,7 +321,7 @@ class Session:
         self.env.update({"DISPLAY": f":{number}"})
         for k in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY"):
             self.env.pop(k, None)
-        wm_log = self._log()
+        wm_log = tempfile.TemporaryFile()
         wm = subprocess.Popen(["openbox"], env=self.env, stdout=wm_log,
                               stderr=subprocess.STDOUT)
         self.procs.append(wm)
@@ -339,12 +338,6 @@ class Session:
             wait_for(managed, "openbox manages the screen")
         except Failure as e:
             raise Failure(f"{e}; {self.x_report()}") from None
-
-    def _log(self):
-        """A file that takes what an X process prints, read back should the screen fail."""
-        f = tempfile.TemporaryFile()
-        self._logs.append(f)
-        return f
 
     def x_report(self):
         """How the screen's processes stand and what each printed, for a failure."""
@@ -567,5 +560,5 @@ class Session:
                 except subprocess.TimeoutExpired:
                     p.kill()
                     p.wait()
-        for f in self._logs:
-            f.close()
+        for _, _, log in self._x:
+            log.close()
